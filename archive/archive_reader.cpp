@@ -1,0 +1,69 @@
+#include "archive/archive_reader.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+} // namespace
+
+tcArchiveReader::tcArchiveReader(const std::string& path)
+    : m_path(path), m_file(std::fopen(path.c_str(), "rb")) {
+    if (!m_file) {
+        throw tcArchiveError("cannot open archive " + Quoted(m_path) + ": " +
+                             std::strerror(errno));
+    }
+    std::uint8_t bytes[ARCHIVE_HEADER_SIZE];
+    ReadExactly(bytes, "archive header");
+    m_header = DecodeArchiveHeader(bytes);
+}
+
+tcDirectoryRecord tcArchiveReader::ReadRecord(std::int32_t index) {
+    const std::string what = "directory record " + std::to_string(index);
+    SeekTo(DirectoryRecordOffset(m_header, index), what);
+    std::uint8_t bytes[DIRECTORY_RECORD_SIZE];
+    ReadExactly(bytes, what);
+    return DecodeDirectoryRecord(bytes);
+}
+
+void tcArchiveReader::SeekToFirstStream(const tcDirectoryRecord& record) {
+    const std::string what = "the data of '" + record.fileName + "'";
+    if (record.dataOffset < 0) {
+        Unreachable(record.dataOffset, what);
+    }
+    SeekTo(FirstStreamOffset(record), what);
+}
+
+void tcArchiveReader::SkipChunkHeader() {
+    // A seek past the end is harmless: the next chunk then finds no stream
+    // header, which the decoder reports.
+    std::fseek(m_file.get(), CHUNK_HEADER_SIZE, SEEK_CUR);
+}
+
+void tcArchiveReader::SeekTo(std::int32_t offset, const std::string& what) {
+    if (offset < 0 || std::fseek(m_file.get(), offset, SEEK_SET) != 0) {
+        Unreachable(offset, what);
+    }
+}
+
+void tcArchiveReader::Unreachable(std::int32_t offset, const std::string& what) const {
+    throw tcArchiveError("archive " + Quoted(m_path) + ": " + what + " lies at offset " +
+                         std::to_string(offset) + ", which cannot be reached");
+}
+
+template <std::size_t N>
+void tcArchiveReader::ReadExactly(std::uint8_t (&bytes)[N], const std::string& what) {
+    const long at = Position();
+    const std::size_t got = std::fread(bytes, 1, N, m_file.get());
+    if (got != N) {
+        const std::string problem =
+            std::ferror(m_file.get())
+                ? "cannot be read: " + std::string(std::strerror(errno))
+                : "is truncated: only " + std::to_string(got) + " of " + std::to_string(N) +
+                      " bytes are there";
+        throw tcArchiveError("archive " + Quoted(m_path) + ": " + what + " at offset " +
+                             std::to_string(at) + " " + problem);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "archive/layout.h"
+
+// An archive that cannot be opened or whose header, records or offsets
+// cannot be read. what() names the file and the cause.
+class tcArchiveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct tcFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using tcFilePtr = std::unique_ptr<std::FILE, tcFileCloser>;
+
+// An open PACKED.DAT with its header read. Every read is checked, so no byte
+// that was not read is ever used as a value.
+class tcArchiveReader {
+public:
+    // Opens `path` ("rb") and reads the 8-byte header; throws tcArchiveError.
+    explicit tcArchiveReader(const std::string& path);
+
+    // Reads directory record `index`; nothing checks how many records exist.
+    tcDirectoryRecord ReadRecord(std::int32_t index);
+    // Positions the stream at the entry's first compressed stream.
+    void SeekToFirstStream(const tcDirectoryRecord& record);
+    // Steps over the chunk header that follows a chunk's stream.
+    void SkipChunkHeader();
+
+    std::FILE* Stream() const { return m_file.get(); }
+    const std::string& Path() const { return m_path; }
+    const tcArchiveHeader& Header() const { return m_header; }
+    long Position() const { return std::ftell(m_file.get()); }
+
+private:
+    void SeekTo(std::int32_t offset, const std::string& what);
+    [[noreturn]] void Unreachable(std::int32_t offset, const std::string& what) const;
+    template <std::size_t N> void ReadExactly(std::uint8_t (&bytes)[N], const std::string& what);
+
+    std::string m_path;
+    tcFilePtr m_file;
+    tcArchiveHeader m_header{};
+};

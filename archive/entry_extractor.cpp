@@ -1,0 +1,124 @@
+#include "archive/entry_extractor.h"
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <memory>
+#include <new>
+
+#include "archive/archive_reader.h"
+#include "archive/output_file.h"
+#include "decompress/bitstream.h"
+#include "decompress/decompressor.h"
+
+namespace {
+
+#if defined(_WIN32)
+constexpr char PATH_SEPARATOR = '\\';
+#else
+constexpr char PATH_SEPARATOR = '/';
+#endif
+
+using tcChunkWriter = std::function<void(const std::uint8_t*, std::size_t)>;
+
+struct tcOpenedEntry {
+    tcArchiveReader archive;
+    tcDirectoryRecord record;
+};
+
+// Opens the archive and reads the entry's record, so that every fault of
+// the archive itself shows before any output file exists.
+tcOpenedEntry OpenEntry(const std::string& sourcePath, std::int32_t index) {
+    tcOpenedEntry entry{tcArchiveReader(sourcePath), {}};
+    entry.record = entry.archive.ReadRecord(index);
+    entry.archive.SeekToFirstStream(entry.record);
+    if (!IsPlainFileName(entry.record.fileName)) {
+        throw tcArchiveError("archive '" + sourcePath + "': entry " + std::to_string(index) +
+                             " is stored as '" + entry.record.fileName +
+                             "', which is not a plain file name");
+    }
+    return entry;
+}
+
+std::unique_ptr<std::uint8_t[]> AllocateChunkBuffer() {
+    return std::make_unique_for_overwrite<std::uint8_t[]>(CHUNK_OUTPUT_LIMIT);
+}
+
+// The chunk loop: a fresh bit reader and decoder per chunk, until the bytes
+// produced reach the record's unpackedSize. Every byte a chunk expands to is
+// kept, also past unpackedSize.
+tcExtractResult ExpandChunks(tcOpenedEntry& entry, std::uint8_t* buffer, IExtractHost& host,
+                             const tcChunkWriter& write) {
+    host.ShowFileName(entry.record.fileName);
+    host.SetProgressRange(entry.record.unpackedSize);
+    std::int64_t total = 0;
+    for (int chunk = 1; total < entry.record.unpackedSize; ++chunk) {
+        const long streamOffset = entry.archive.Position();
+        std::uint32_t count = 0;
+        try {
+            tcBitstream bits(entry.archive.Stream());
+            tcDecompressor decoder(bits);
+            decoder.Expand(buffer, count, CHUNK_OUTPUT_LIMIT);
+        } catch (const tcDecodeError& error) {
+            return {tcExtractStatus::Damaged,
+                    "archive '" + entry.archive.Path() + "': '" + entry.record.fileName +
+                        "', chunk " + std::to_string(chunk) + " at offset " +
+                        std::to_string(streamOffset) + ": " + error.what()};
+        }
+        // The decoder stopped just past the last byte it used: the next
+        // chunk header starts there.
+        entry.archive.SkipChunkHeader();
+        write(buffer, count);
+        total += count;
+        host.SetProgressPos(static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
+    }
+    return {};
+}
+
+template <typename Body> tcExtractResult Guarded(Body body) {
+    try {
+        return body();
+    } catch (const tcArchiveError& error) {
+        return {tcExtractStatus::Failed, error.what()};
+    } catch (const tcOutputError& error) {
+        return {tcExtractStatus::Failed, error.what()};
+    } catch (const std::bad_alloc&) {
+        return {tcExtractStatus::Failed, "not enough memory for the output buffer"};
+    }
+}
+
+} // namespace
+
+std::string OutputPath(std::string_view folder, std::string_view fileName) {
+    std::string path(folder);
+    if (path.empty() || path.back() != PATH_SEPARATOR) {
+        path += PATH_SEPARATOR;
+    }
+    path += fileName;
+    return path;
+}
+
+tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& outputFolder,
+                             std::int32_t index, IExtractHost& host) {
+    return Guarded([&] {
+        tcOpenedEntry entry = OpenEntry(sourcePath, index);
+        tcOutputFile output(OutputPath(outputFolder, entry.record.fileName));
+        const auto buffer = AllocateChunkBuffer();
+        tcExtractResult result =
+            ExpandChunks(entry, buffer.get(), host, [&](const std::uint8_t* bytes, std::size_t size) {
+                output.Write(bytes, size);
+            });
+        if (result) {
+            output.Close();
+        }
+        return result;
+    });
+}
+
+tcExtractResult TestEntry(const std::string& sourcePath, std::int32_t index, IExtractHost& host) {
+    return Guarded([&] {
+        tcOpenedEntry entry = OpenEntry(sourcePath, index);
+        const auto buffer = AllocateChunkBuffer();
+        return ExpandChunks(entry, buffer.get(), host, [](const std::uint8_t*, std::size_t) {});
+    });
+}

@@ -1,0 +1,24 @@
+#include "archive/extract_command.h"
+
+#include "archive/entry_extractor.h"
+
+tcExtractResult OnExtract(IExtractHost& host) {
+    const tcExtractPaths paths = host.FetchPaths();
+    if (paths.sourcePath.empty() || paths.outputFolder.empty()) {
+        host.ShowWarning(MISSING_PATHS_TEXT, MISSING_PATHS_CAPTION);
+        return {tcExtractStatus::MissingPaths, std::string(MISSING_PATHS_TEXT)};
+    }
+    host.EnableClose(false);
+    tcExtractResult result = ExtractEntry(paths.sourcePath, paths.outputFolder, 0, host);
+    if (result) {
+        result = ExtractEntry(paths.sourcePath, paths.outputFolder, 1, host);
+    }
+    if (result) {
+        host.SetProgressPos(0);
+        host.ShowFileName("");
+    } else {
+        host.ShowWarning(EXTRACT_FAILED_TEXT, EXTRACT_FAILED_CAPTION);
+    }
+    host.EnableClose(true);
+    return result;
+}

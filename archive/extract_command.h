@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+#include "archive/extract_host.h"
+#include "archive/extract_result.h"
+
+inline constexpr std::string_view MISSING_PATHS_TEXT =
+    "Please specify source file and destination path.";
+inline constexpr std::string_view MISSING_PATHS_CAPTION = "More information needed";
+inline constexpr std::string_view EXTRACT_FAILED_TEXT =
+    "Extract failed. Please check your paths and try again.";
+inline constexpr std::string_view EXTRACT_FAILED_CAPTION = "Extract failed";
+
+// The Extract command: takes both paths from the host, extracts entry 0 and,
+// only if that succeeded, entry 1, keeping Close disabled meanwhile. Success
+// resets the progress and clears the file name; any failure, a damaged
+// archive included, shows one "Extract failed" warning. A missing path shows
+// the "More information needed" warning and touches nothing else.
+//
+// The dialog needs nothing back; a console front end reads the status and
+// cause of the result (those of the entry that failed).
+tcExtractResult OnExtract(IExtractHost& host);

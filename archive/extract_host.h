@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct tcExtractPaths {
+    std::string sourcePath;   // the archive
+    std::string outputFolder; // receives the two files
+};
+
+// What extraction needs of whoever runs it: a dialog, a console, a test.
+// Every operation has done its work when it returns.
+class IExtractHost {
+public:
+    virtual ~IExtractHost() = default;
+
+    virtual tcExtractPaths FetchPaths() = 0;
+    // The file being written; an empty name clears the display.
+    virtual void ShowFileName(std::string_view name) = 0;
+    virtual void SetProgressRange(std::int32_t total) = 0;
+    virtual void SetProgressPos(std::int32_t pos) = 0;
+    virtual void EnableClose(bool on) = 0;
+    // Returns once the user has seen the message.
+    virtual void ShowWarning(std::string_view text, std::string_view caption) = 0;
+};

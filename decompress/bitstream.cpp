@@ -1,0 +1,5 @@
+#include "decompress/bitstream.h"
+
+void tcBitstream::CountExceeded() {
+    ReportDecodeError("tcBitstream Get() count exceeded 31 bits.");
+}

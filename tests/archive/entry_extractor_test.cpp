@@ -1,0 +1,270 @@
+#include "archive/entry_extractor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "archive/layout.h"
+#include "tests/support/files.h"
+#include "tests/support/recording_host.h"
+#include "tools/implode/archive_builder.h"
+#include "tools/implode/compressor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t MIB = 0x100000;
+
+tcBytes Stream(const tcBytes& content, std::uint8_t dictionaryBits = 6, bool endCode = true) {
+    return ImplodeStream(content.data(), content.size(), dictionaryBits, endCode);
+}
+
+tcBytes Concat(std::initializer_list<tcBytes> parts) {
+    tcBytes all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+class EntryExtractor : public testing::Test {
+protected:
+    std::string Archive(const std::vector<tcEntrySpec>& entries) {
+        const std::string path = dir / "PACKED.DAT";
+        WriteFile(path, BuildArchive(entries));
+        return path;
+    }
+    std::string Output() { return dir / "out"; }
+    void SetUp() override { fs::create_directory(Output()); }
+
+    // Extracts, keeping what the decoder printed.
+    tcExtractResult Extract(const std::string& archive, std::int32_t index) {
+        testing::internal::CaptureStdout();
+        tcExtractResult result = ExtractEntry(archive, Output(), index, host);
+        printed = testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    tcTempDir dir;
+    tcRecordingHost host;
+    std::string printed;
+};
+
+TEST_F(EntryExtractor, ThreeChunksExtractByteForByte) {
+    const tcBytes content = PatternBytes(2 * MIB + 500000, 3);
+    const std::string archive = Archive({ImplodedEntry("EMPTY", {}), ImplodedEntry("ARCH3D.BSA", content, 4)});
+    const tcExtractResult result = Extract(archive, 1);
+    ASSERT_TRUE(result) << result.cause;
+    EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), content);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{
+                              "ShowFileName ARCH3D.BSA", "SetProgressRange 2597152",
+                              "SetProgressPos 1048576", "SetProgressPos 2097152",
+                              "SetProgressPos 2597152"}));
+    EXPECT_EQ(printed, "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
+}
+
+TEST_F(EntryExtractor, ChunkLoopEndsWhenTheTotalReachesUnpackedSize) {
+    const tcBytes full = PatternBytes(MIB, 4);
+    const tcBytes small = PatternBytes(1000, 5);
+    const tcBytes garbage = {0x07, 0x07, 0x07};
+    struct {
+        const char* name;
+        std::int32_t unpackedSize;
+        tcBytes data;
+        tcBytes output;
+        std::vector<std::string> progress;
+    } const cases[] = {
+        {"SizeBelowFirstChunkReadsOneChunk", 1000000, Concat({Chunk(Stream(full, 6, false)), garbage}),
+         full, {"SetProgressPos 1048576"}},
+        {"FullChunkWithoutEndCodeThenNext", static_cast<std::int32_t>(MIB + 1000),
+         Concat({Chunk(Stream(full, 5, false)), Chunk(Stream(small, 4))}), Concat({full, small}),
+         {"SetProgressPos 1048576", "SetProgressPos 1049576"}},
+        {"EmptyChunkReportsAndGoesOn", 1000, Concat({Chunk(Stream({})), Chunk(Stream(small))}),
+         small, {"SetProgressPos 0", "SetProgressPos 1000"}},
+        {"ZeroSizeReadsNoChunk", 0, garbage, {}, {}},
+        {"NegativeSizeReadsNoChunk", -5, garbage, {}, {}},
+        {"LastChunkMayPassUnpackedSize", 10, Chunk(Stream(small)), small, {"SetProgressPos 1000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.calls.clear();
+        const std::string archive = Archive({{"ENTRY.BIN", c.unpackedSize, c.data}});
+        const tcExtractResult result = Extract(archive, 0);
+        ASSERT_TRUE(result) << result.cause;
+        EXPECT_EQ(ReadFile(dir / "out/ENTRY.BIN"), c.output);
+        std::vector<std::string> expected = {"ShowFileName ENTRY.BIN",
+                                             "SetProgressRange " + std::to_string(c.unpackedSize)};
+        expected.insert(expected.end(), c.progress.begin(), c.progress.end());
+        EXPECT_EQ(host.calls, expected);
+    }
+}
+
+TEST_F(EntryExtractor, OutputPathHasOneSeparator) {
+    const char sep = fs::path::preferred_separator == L'\\' ? '\\' : '/';
+    const std::string name = "ARCH3D.BSA";
+    EXPECT_EQ(OutputPath("dir", name), std::string("dir") + sep + name);
+    EXPECT_EQ(OutputPath(std::string("dir") + sep, name), std::string("dir") + sep + name);
+    EXPECT_EQ(OutputPath("", name), std::string(1, sep) + name);
+
+    const std::string archive = Archive({ImplodedEntry("X.BIN", {1, 2, 3})});
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(ExtractEntry(archive, Output() + sep, 0, host));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ReadFile(dir / "out/X.BIN"), (tcBytes{1, 2, 3}));
+}
+
+TEST_F(EntryExtractor, OverwritesAnExistingFile) {
+    WriteFile(dir / "out/X.BIN", tcBytes(5000, 9));
+    ASSERT_TRUE(Extract(Archive({ImplodedEntry("X.BIN", {1, 2, 3})}), 0));
+    EXPECT_EQ(ReadFile(dir / "out/X.BIN"), (tcBytes{1, 2, 3}));
+}
+
+TEST_F(EntryExtractor, IndexBeyondTheDirectoryReadsWhateverLiesThere) {
+    // Record 2 of a two-entry directory overlaps entry 0's data: it is read as
+    // a record all the same and its name refused.
+    const std::string archive =
+        Archive({ImplodedEntry("A.BIN", PatternBytes(100, 1)), ImplodedEntry("B.BIN", {})});
+    EXPECT_EQ(Extract(archive, 2).status, tcExtractStatus::Failed);
+    EXPECT_EQ(Extract(archive, 100000).status, tcExtractStatus::Failed);
+}
+
+// Every failure before the output file is opened leaves no file and no host
+// call behind.
+TEST_F(EntryExtractor, ArchiveFaultsFailBeforeAnyOutput) {
+    const tcBytes good = BuildArchive({ImplodedEntry("GOOD.BIN", {1, 2, 3})});
+    auto withRecord = [&](std::int32_t size, const std::string& name, std::int32_t offset) {
+        tcBytes archive(good.begin(), good.begin() + 8);
+        const tcBytes record = EncodeRecord(size, name, offset);
+        archive.insert(archive.end(), record.begin(), record.end());
+        archive.insert(archive.end(), good.begin() + 33, good.end());
+        return archive;
+    };
+    tcBytes badDirectory = good;
+    badDirectory[3] = 0x80; // a negative directoryOffset
+    tcBytes farDirectory = good;
+    farDirectory[2] = 0x10; // beyond the end of the file
+    struct {
+        const char* name;
+        tcBytes archive;
+        const char* cause;
+    } const cases[] = {
+        {"EmptyFile", {}, "archive header at offset 0 is truncated: only 0 of 8 bytes"},
+        {"ShortHeader", tcBytes(good.begin(), good.begin() + 5), "only 5 of 8 bytes"},
+        {"ShortRecord", tcBytes(good.begin(), good.begin() + 20), "directory record 0 at offset 8 is truncated"},
+        {"NegativeDirectoryOffset", badDirectory, "cannot be reached"},
+        {"DirectoryBeyondEnd", farDirectory, "is truncated"},
+        {"NegativeDataOffset", withRecord(3, "GOOD.BIN", -1), "lies at offset -1, which cannot be reached"},
+        {"DataOffsetWrapsNegative", withRecord(3, "GOOD.BIN", 0x7FFFFFF0), "cannot be reached"},
+        {"NameWithBackslash", withRecord(3, "..\\GOOD", 33), "not a plain file name"},
+        {"NameWithSlash", withRecord(3, "../GOOD", 33), "not a plain file name"},
+        {"NameWithColon", withRecord(3, "C:GOOD", 33), "not a plain file name"},
+        {"NameOneDot", withRecord(3, ".", 33), "not a plain file name"},
+        {"NameTwoDots", withRecord(3, "..", 33), "not a plain file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "PACKED.DAT";
+        WriteFile(path, c.archive);
+        const tcExtractResult result = Extract(path, 0);
+        EXPECT_EQ(result.status, tcExtractStatus::Failed);
+        EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
+        EXPECT_NE(result.cause.find(path), std::string::npos) << result.cause;
+        EXPECT_TRUE(fs::is_empty(Output()));
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(printed, "");
+    }
+}
+
+TEST_F(EntryExtractor, ThirteenByteNameWithoutNulIsTakenWhole) {
+    ASSERT_TRUE(Extract(Archive({ImplodedEntry("ABCDEFGHI.BSA", {5})}), 0));
+    EXPECT_EQ(ReadFile(dir / "out/ABCDEFGHI.BSA"), tcBytes{5});
+}
+
+TEST_F(EntryExtractor, FilesThatCannotBeOpened) {
+    const std::string archive = Archive({ImplodedEntry("X.BIN", {1}), ImplodedEntry("", {2})});
+    struct {
+        const char* name;
+        std::string source;
+        std::string folder;
+        std::int32_t index;
+        std::string cause;
+    } const cases[] = {
+        {"MissingArchive", dir / "NOPE.DAT", Output(), 0, "cannot open archive"},
+        {"ArchiveIsAFolder", Output(), Output(), 0, Output()},
+        {"MissingFolder", archive, dir / "missing", 0, "cannot create"},
+        {"EmptyStoredName", archive, Output(), 1, "cannot create"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        const tcExtractResult result = ExtractEntry(c.source, c.folder, c.index, host);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(result.status, tcExtractStatus::Failed);
+        EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_TRUE(fs::is_empty(Output()));
+    }
+}
+
+// A bad stream header mid-entry is reported as damage; the chunks before it
+// stay in the file, flushed and closed.
+TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
+    const tcBytes first = PatternBytes(MIB, 8);
+    struct {
+        const char* name;
+        tcBytes secondChunk;
+        const char* printed;
+        const char* cause;
+    } const cases[] = {
+        {"CodedLiterals", {0x01, 0x04}, "Literal setting: 1\nError: Variable-length literals are not supported.\n",
+         "Variable-length literals are not supported."},
+        {"BadMode", {0x07, 0x04}, "Literal setting: 7\nError: Bad header.\n", "Bad header."},
+        {"BadDictionary", {0x00, 0x09}, "Literal setting: 0\nError: Bad second header byte.\n",
+         "Bad second header byte."},
+        {"ArchiveEndsBeforeTheEntry", {}, "Literal setting: -2147483648\nError: Bad header.\n",
+         "Bad header."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.calls.clear();
+        tcBytes data = Chunk(Stream(first, 6, false));
+        if (!c.secondChunk.empty()) {
+            data = Concat({data, Chunk(c.secondChunk)});
+        }
+        const std::string archive = Archive({{"HALF.BIN", static_cast<std::int32_t>(2 * MIB), data}});
+        const tcExtractResult result = Extract(archive, 0);
+        EXPECT_EQ(result.status, tcExtractStatus::Damaged);
+        EXPECT_NE(result.cause.find(std::string("'HALF.BIN', chunk 2 at offset ")), std::string::npos)
+            << result.cause;
+        EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
+        EXPECT_EQ(printed, std::string("Literal setting: 0\n") + c.printed);
+        EXPECT_EQ(ReadFile(dir / "out/HALF.BIN"), first);
+        EXPECT_EQ(host.calls.back(), "SetProgressPos 1048576");
+    }
+}
+
+TEST_F(EntryExtractor, FailedWritesAreReported) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    const std::string archive = Archive({ImplodedEntry("full", PatternBytes(3000, 1))});
+    testing::internal::CaptureStdout();
+    const tcExtractResult result = ExtractEntry(archive, "/dev", 0, host);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.status, tcExtractStatus::Failed);
+    EXPECT_NE(result.cause.find("cannot write '/dev/full'"), std::string::npos) << result.cause;
+}
+
+TEST_F(EntryExtractor, TestEntryExpandsWithoutWriting) {
+    const tcBytes content = PatternBytes(MIB + 10, 2);
+    const std::string archive = Archive({ImplodedEntry("X.BIN", content)});
+    testing::internal::CaptureStdout();
+    const tcExtractResult result = TestEntry(archive, 0, host);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Literal setting: 0\nLiteral setting: 0\n");
+    EXPECT_TRUE(result) << result.cause;
+    EXPECT_TRUE(fs::is_empty(Output()));
+    EXPECT_EQ(host.calls.back(), "SetProgressPos 1048586");
+}
+
+} // namespace

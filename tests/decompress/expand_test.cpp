@@ -1,0 +1,179 @@
+#include "decompress/decompressor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/support/files.h"
+#include "tools/implode/implode_writer.h"
+
+namespace {
+
+struct tcExpansion {
+    tcBytes output;
+    std::uint32_t windowPos;
+    long streamPos;
+};
+
+tcExpansion ExpandStream(const tcBytes& stream, std::uint32_t limit) {
+    const auto file = StreamOf(stream);
+    tcBitstream bits(file.get());
+    testing::internal::CaptureStdout();
+    tcDecompressor decoder(bits);
+    testing::internal::GetCapturedStdout();
+    tcBytes buffer(limit + 16, 0xEE);
+    std::uint32_t count = 12345;
+    decoder.Expand(buffer.data(), count, limit);
+    for (std::size_t i = count; i < buffer.size(); ++i) {
+        EXPECT_EQ(buffer[i], 0xEE) << "stored past count at " << i;
+    }
+    buffer.resize(count);
+    return {buffer, decoder.WindowPos(), std::ftell(file.get())};
+}
+
+struct tcVectorCase {
+    const char* name;
+    tcBytes stream;
+    std::uint32_t limit;
+    tcBytes output;
+    std::uint32_t windowPos;
+    long streamPos;
+};
+
+const tcBytes ABAB = {0x00, 0x04, 0x82, 0x08, 0xCD, 0x11, 0xF0, 0x0F};
+const tcBytes LONG_COPY = {0x00, 0x04, 0x82, 0x08, 0x25, 0x0E, 0x43, 0x01, 0xFF};
+const tcBytes AB_TIMES_6_C = {0x41, 0x42, 0x41, 0x42, 0x41, 0x42, 0x41,
+                              0x42, 0x41, 0x42, 0x41, 0x42, 0x43};
+
+const tcVectorCase VECTOR_CASES[] = {
+    // A limit reached on a copy's last byte still returns inside the copy.
+    {"CopyOverlapsItselfUpToTheLimit", ABAB, 6, {0x41, 0x42, 0x41, 0x42, 0x41, 0x42}, 2, 6},
+    {"CopyOverlapsItself", ABAB, 7, {0x41, 0x42, 0x41, 0x42, 0x41, 0x42}, 6, 8},
+    {"CopyOverlapsItselfLargeLimit", ABAB, 0x100000, {0x41, 0x42, 0x41, 0x42, 0x41, 0x42}, 6, 8},
+    {"EndsOnEndCode", LONG_COPY, 0x100000, AB_TIMES_6_C, 13, 9},
+    {"LimitOnLastLiteralLeavesEndCodeUnread", LONG_COPY, 13, AB_TIMES_6_C, 13, 7},
+    {"LimitOnCopysLastByte", LONG_COPY, 12, tcBytes(AB_TIMES_6_C.begin(), AB_TIMES_6_C.end() - 1),
+     2, 6},
+    {"LimitInsideCopy", LONG_COPY, 5, {0x41, 0x42, 0x41, 0x42, 0x41}, 2, 6},
+    {"LimitOnFirstLiteral", LONG_COPY, 1, {0x41}, 1, 4},
+    {"DistanceZeroRepeatsLastByte", {0x00, 0x04, 0x82, 0x7A, 0x08, 0xF8, 0x07}, 0x100000,
+     tcBytes(6, 0x41), 6, 7},
+    {"LengthTwoWithTwoLowBits", {0x00, 0x06, 0x82, 0x08, 0x19, 0xDA, 0x0D, 0xF8, 0x07}, 0x100000,
+     {0x41, 0x42, 0x43, 0x41, 0x42}, 5, 9},
+    {"HeaderOnly", {0x00, 0x04}, 0x100000, {}, 0, 2},
+    {"EndsInsideFirstLiteral", {0x00, 0x04, 0x82}, 0x100000, {0x41}, 1, 3},
+};
+
+class ExpandVector : public testing::TestWithParam<tcVectorCase> {};
+
+TEST_P(ExpandVector, GivesTheBytesWindowPositionAndStreamPosition) {
+    const tcVectorCase& c = GetParam();
+    const tcExpansion e = ExpandStream(c.stream, c.limit);
+    EXPECT_EQ(e.output, c.output);
+    EXPECT_EQ(e.windowPos, c.windowPos);
+    EXPECT_EQ(e.streamPos, c.streamPos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExpandVector, testing::ValuesIn(VECTOR_CASES),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The meaning of a copy, byte by byte: each byte equals the one produced
+// distance + 1 bytes before it, and bytes before the chunk's start read as 0.
+struct tcReference {
+    tcBytes out;
+    void Literal(std::uint8_t byte) { out.push_back(byte); }
+    void Copy(std::uint32_t length, std::uint32_t distance) {
+        for (std::uint32_t i = 0; i < length; ++i) {
+            const std::size_t back = distance + 1;
+            out.push_back(out.size() >= back ? out[out.size() - back] : 0);
+        }
+    }
+};
+
+struct tcTokenScript {
+    tcImplodeWriter writer;
+    tcReference reference;
+    void Literal(std::uint8_t byte) {
+        writer.Literal(byte);
+        reference.Literal(byte);
+    }
+    void Copy(std::uint32_t length, std::uint32_t distance) {
+        writer.Copy(length, distance);
+        reference.Copy(length, distance);
+    }
+    tcBytes Stream() {
+        writer.EndOfStream();
+        return writer.Bytes();
+    }
+};
+
+TEST(ExpandCopies, RunAcrossTheWindowEndThenRepeatIt) {
+    // 1024-byte window: 1624 literals put the write position at 600; a copy
+    // of 518 from 515 back takes its run of 515, then repeats three bytes.
+    tcTokenScript script{tcImplodeWriter(4), {}};
+    const tcBytes fill = NoiseBytes(1624, 7);
+    for (const auto byte : fill) {
+        script.Literal(byte);
+    }
+    script.Copy(518, 514);
+    // From position 94 a run of 100 starts at 1018: it crosses the window's
+    // end, and a copy of 300 then repeats it.
+    script.Copy(300, 99);
+    const tcExpansion e = ExpandStream(script.Stream(), 0x100000);
+    EXPECT_EQ(e.output, script.reference.out);
+    const std::size_t copyStart = 1624;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(e.output[copyStart + 515 + i], e.output[copyStart + i]);
+    }
+}
+
+TEST(ExpandCopies, DistanceOfAWholeWindowYieldsTheBytesOneWindowBack) {
+    for (std::uint8_t dictionaryBits = 4; dictionaryBits <= 6; ++dictionaryBits) {
+        const std::uint32_t window = 1u << (dictionaryBits + 6);
+        tcTokenScript script{tcImplodeWriter(dictionaryBits), {}};
+        for (const auto byte : NoiseBytes(window + 37, dictionaryBits)) {
+            script.Literal(byte);
+        }
+        script.Copy(518, window - 1);
+        script.Copy(518, window - 1);
+        const tcExpansion e = ExpandStream(script.Stream(), 0x100000);
+        ASSERT_EQ(e.output, script.reference.out) << "window " << window;
+    }
+}
+
+TEST(ExpandCopies, ReachingBeforeTheChunkGivesZeros) {
+    tcTokenScript script{tcImplodeWriter(6), {}};
+    script.Literal(0x99);
+    script.Copy(40, 4000);
+    const tcExpansion e = ExpandStream(script.Stream(), 0x100000);
+    EXPECT_EQ(e.output, script.reference.out);
+}
+
+// Random token streams for each window against the byte-by-byte meaning,
+// with limits that cut them anywhere.
+TEST(ExpandCopies, RandomStreamsMatchTheByteByByteMeaning) {
+    std::mt19937 engine(2024);
+    auto random = [&] { return static_cast<std::uint32_t>(engine()); };
+    for (std::uint8_t dictionaryBits = 4; dictionaryBits <= 6; ++dictionaryBits) {
+        const std::uint32_t window = 1u << (dictionaryBits + 6);
+        for (int round = 0; round < 20; ++round) {
+            tcTokenScript script{tcImplodeWriter(dictionaryBits), {}};
+            for (int token = 0; token < 300; ++token) {
+                if (random() % 3 == 0) {
+                    script.Literal(static_cast<std::uint8_t>(random()));
+                } else {
+                    const std::uint32_t length = 2 + random() % 517;
+                    const std::uint32_t reach = length == 2 ? 256 : window;
+                    script.Copy(length, random() % reach);
+                }
+            }
+            const tcBytes stream = script.Stream();
+            const tcBytes& all = script.reference.out;
+            const auto limit = static_cast<std::uint32_t>(1 + random() % all.size());
+            EXPECT_EQ(ExpandStream(stream, 0x100000).output, all);
+            EXPECT_EQ(ExpandStream(stream, limit).output, tcBytes(all.begin(), all.begin() + limit));
+        }
+    }
+}
+
+} // namespace
