@@ -51,7 +51,6 @@ private:
     std::string m_strWarning;
 
     std::string m_strFileName; // the file being written, empty between files
-    std::int32_t m_nRange = 0;
     std::int64_t m_nDone = 0;
 
     std::vector<std::string> m_finishedNames;
