@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -33,13 +32,26 @@ std::string Repeat(const std::string& line, int times) {
 const std::string SAMPLE_STDOUT = Repeat("Literal setting: 0\n", 6);
 const std::string SAMPLE_FILE_LINES = "ARCH3D.BSA: 2400000 bytes\nDAGGER.SND: 3000000 bytes\n";
 
+// The summary's " in 0.04 s" becomes " in T s".
+std::string WithoutTime(std::string text) {
+    const std::size_t end = text.rfind(" s\n");
+    const std::size_t start = text.rfind(" in ", end);
+    if (end == std::string::npos || start == std::string::npos || end + 3 != text.size()) {
+        return text;
+    }
+    const std::string time = text.substr(start + 4, end - start - 4);
+    if (time.empty() || time.find_first_not_of("0123456789.") != std::string::npos) {
+        return text;
+    }
+    return text.replace(start + 4, end - start - 4, "T");
+}
+
 class Cli : public testing::Test {
 protected:
     // Runs kestrune-cli; the time in its summary line reads "T".
     tcRunResult Run(const std::vector<std::string>& args) {
         tcRunResult result = RunProgram(KESTRUNE_CLI, args, scratch.Path());
-        static const std::regex time(" in [0-9]+\\.[0-9]+ s\n");
-        result.err = std::regex_replace(result.err, time, " in T s\n");
+        result.err = WithoutTime(result.err);
         return result;
     }
 
