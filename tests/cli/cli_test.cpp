@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string SAMPLE = std::string(KESTRUNE_SAMPLES) + "/PACKED.DAT";
+// What the core puts between the output folder and a stored name.
+const std::string SEP(1, static_cast<char>(fs::path::preferred_separator));
 const std::string EXTRACT_FAILED =
     "kestrune-cli: Extract failed. Please check your paths and try again.";
 
@@ -200,8 +201,8 @@ TEST_F(Cli, FileFailures) {
         {"OutputIsAFile",
          {archive, regularFile},
          "",
-         EXTRACT_FAILED + " (cannot create '" + regularFile +
-             "/ARCH3D.BSA': " + std::strerror(ENOTDIR) + ")\n"},
+         EXTRACT_FAILED + " (cannot create '" + regularFile + SEP +
+             "ARCH3D.BSA': " + std::strerror(ENOTDIR) + ")\n"},
         {"ParentIsAFile",
          {archive, regularFile + "/sub"},
          "",
@@ -220,8 +221,8 @@ TEST_F(Cli, FileFailures) {
     if (haveDevFull) {
         SCOPED_TRACE("DiskFull");
         ExpectRun(Run({archive, full}), 1, "Literal setting: 0\nLiteral setting: 0\n",
-                  "ARCH3D.BSA: 500 bytes\n" + EXTRACT_FAILED + " (cannot write '" + full +
-                      "/DAGGER.SND': " + std::strerror(ENOSPC) + ")\n");
+                  "ARCH3D.BSA: 500 bytes\n" + EXTRACT_FAILED + " (cannot write '" + full + SEP +
+                      "DAGGER.SND': " + std::strerror(ENOSPC) + ")\n");
     }
 }
 
