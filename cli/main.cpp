@@ -97,9 +97,9 @@ int List(const tcCliOptions& options) {
 int Run(int argc, const char* const* argv) {
     const tcCliOptions options = ParseOptions(argc, argv);
     switch (options.action) {
-    case tcCliAction::Help: std::fputs(HelpText().data(), stderr); return EXIT_EXTRACTED;
+    case tcCliAction::Help: std::fputs(HelpText().data(), stdout); return EXIT_EXTRACTED;
     case tcCliAction::Version:
-        std::fprintf(stderr, "%s\n", VERSION_TEXT.data());
+        std::printf("%s\n", VERSION_TEXT.data());
         return EXIT_EXTRACTED;
     case tcCliAction::List: return List(options);
     case tcCliAction::Test: return Test(options);

@@ -277,13 +277,13 @@ TEST_F(Cli, DoubleDashEndsTheOptions) {
 }
 
 TEST_F(Cli, VersionAndHelp) {
-    ExpectRun(Run({"--version"}), 0, "", "Kestrune 1.0.0.1\n");
+    ExpectRun(Run({"--version"}), 0, "Kestrune 1.0.0.1\n", "");
     for (const char* option : {"-h", "--help"}) {
         const tcRunResult help = Run({option, "ignored"});
         EXPECT_EQ(help.status, 0);
-        EXPECT_EQ(help.out, "");
-        EXPECT_NE(help.err.find("Exit status:\n  0 "), std::string::npos) << help.err;
-        EXPECT_NE(help.err.find("  2  the archive is damaged"), std::string::npos) << help.err;
+        EXPECT_EQ(help.err, "");
+        EXPECT_NE(help.out.find("Exit status:\n  0 "), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("  2  the archive is damaged"), std::string::npos) << help.out;
     }
 }
 
