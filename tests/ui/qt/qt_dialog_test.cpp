@@ -86,6 +86,7 @@ private slots:
     void TabVisitsTheTemplateOrder();
     void EnterInAFieldExtracts_data();
     void EnterInAFieldExtracts();
+    void DamagedArchiveWarnsAndTheDialogStaysOpen();
     void EndsTheModalRun_data();
     void EndsTheModalRun();
     void FilePickerIsConfigured();
@@ -231,6 +232,32 @@ void tcQtDialogTest::EnterInAFieldExtracts() {
     QCOMPARE(dialog.DoModal(), IDCANCEL);
     QVERIFY(ReadFile(dir / "ARCH3D.BSA") == arch);
     QVERIFY(ReadFile(dir / "DAGGER.SND") == snd);
+}
+
+void tcQtDialogTest::DamagedArchiveWarnsAndTheDialogStaysOpen() {
+    const tcTempDir dir;
+    WriteFile(dir / "PACKED.DAT", BuildArchive({{"ARCH3D.BSA", 1, Chunk({0x00, 0x0C})}}));
+    CExtractDlg dialog(m_windows);
+    bool warned = false;
+    WhenUp([&](QWidget& window) {
+        Control<QLineEdit>(window, IDC_SOURCE_PATH).setText(Local(dir / "PACKED.DAT"));
+        Control<QLineEdit>(window, IDC_OUTPUT_FOLDER).setText(Local(dir.Path()));
+        WhenUp([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QString("Extract failed"));
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QVERIFY(!Control<QPushButton>(window, IDCANCEL).isEnabled());
+            warned = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(&Control<QPushButton>(window, IDOK), Qt::LeftButton);
+        QVERIFY(warned);
+        QVERIFY(window.isVisible());
+        QVERIFY(Control<QPushButton>(window, IDCANCEL).isEnabled());
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
 }
 
 void tcQtDialogTest::EndsTheModalRun_data() {
