@@ -32,6 +32,9 @@ const tcHeaderCase HEADER_CASES[] = {
     {"Empty", {}, "Literal setting: -2147483648\nError: Bad header.\n", {}, 0},
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const tcHeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class StreamHeader : public testing::TestWithParam<tcHeaderCase> {};
 
 TEST_P(StreamHeader, PrintsTheModeThenAcceptsOrRefuses) {

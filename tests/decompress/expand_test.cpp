@@ -64,6 +64,9 @@ const tcVectorCase VECTOR_CASES[] = {
     {"EndsInsideFirstLiteral", {0x00, 0x04, 0x82}, 0x100000, {0x41}, 1, 3},
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const tcVectorCase& c, std::ostream* os) { *os << c.name; }
+
 class ExpandVector : public testing::TestWithParam<tcVectorCase> {};
 
 TEST_P(ExpandVector, GivesTheBytesWindowPositionAndStreamPosition) {
