@@ -6,7 +6,13 @@
 #include "decompress/token.h"
 
 // Returns the low `width` bits of `value` in reverse order; 0 for width 0.
-std::uint32_t ReverseBits(std::uint32_t value, std::uint32_t width);
+inline std::uint32_t ReverseBits(std::uint32_t value, std::uint32_t width) {
+    std::uint32_t reversed = 0;
+    for (std::uint32_t i = 0; i < width; ++i) {
+        reversed = (reversed << 1) | ((value >> i) & 1u);
+    }
+    return reversed;
+}
 
 // Decoder of one PKWARE DCL "implode" stream with plain 8-bit literals.
 //
@@ -48,7 +54,8 @@ private:
     // into a length or a distance.
     std::uint32_t CodeBits(std::uint32_t count);
     bool CodeBit() { return CodeBits(1) != 0; }
-    void Copy(const tcToken& token, std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
+    void Copy(std::uint8_t* dst, std::uint32_t at, std::uint32_t back, std::uint32_t length);
+    void KeepHistory(const std::uint8_t* dst, std::uint32_t count);
 
     tcBitstream* m_pBitstream;
     std::uint8_t m_nDictionaryBits = 0;
@@ -59,3 +66,110 @@ private:
     std::uint8_t m_window[4096] = {};
     bool m_bCutShort = false;
 };
+
+// The token decoder is inline: Expand runs it once per token, and the codes
+// are worth decoding without a call per bit.
+
+inline std::uint32_t tcDecompressor::CodeBits(std::uint32_t count) {
+    const std::int32_t bits = m_pBitstream->Get(count);
+    if (bits < 0) {
+        m_bCutShort = true;
+        return 0;
+    }
+    return static_cast<std::uint32_t>(bits);
+}
+
+inline void tcDecompressor::ReadToken(tcToken& token) {
+    const std::int32_t flag = m_pBitstream->Get(1);
+    if (flag < 0) {
+        token.nType = TOKEN_END_OF_INPUT;
+        return;
+    }
+    if (flag == 0) {
+        token.nType = TOKEN_LITERAL;
+        token.nLiteral = static_cast<std::uint8_t>(m_pBitstream->Get(8));
+        return;
+    }
+    m_bCutShort = false;
+    token.nType = TOKEN_COPY;
+    token.nLength = ReadLength();
+    if (token.nLength == END_OF_STREAM_LENGTH && !m_bCutShort) {
+        token.nType = TOKEN_END_OF_STREAM;
+        return;
+    }
+    // Length-2 copies always take 2 low bits, so they reach at most 256 back.
+    token.nDistance = ReadDistance(token.nLength == 2 ? 2 : m_nDictionaryBits);
+    if (m_bCutShort) {
+        token.nType = TOKEN_END_OF_INPUT;
+    }
+}
+
+// The length codes as a decision tree; the first two bits come from one
+// Get(2), so 1 stands for the bits "1 0" and 2 for "0 1".
+// clang-format off
+inline std::uint32_t tcDecompressor::ReadLength() {
+    switch (CodeBits(2)) {
+    case 3: return 3;                              // 1 1
+    case 1: return CodeBit() ? 2 : 4;              // 1 0 1, 1 0 0
+    case 2:                                        // 0 1 ...
+        if (CodeBit()) {
+            return 5;                              // 0 1 1
+        }
+        return CodeBit() ? 6 : 7;                  // 0 1 0 1, 0 1 0 0
+    default: break;                                // 0 0 ...
+    }
+    if (CodeBit()) {                               // 0 0 1 ...
+        if (CodeBit()) {
+            return 8;                              // 0 0 1 1
+        }
+        return CodeBit() ? 9 : 10 + CodeBits(1);   // 0 0 1 0 1, 0 0 1 0 0
+    }
+    if (CodeBit()) {                               // 0 0 0 1 ...
+        return CodeBit() ? 12 + CodeBits(2) : 16 + CodeBits(3);
+    }
+    switch (CodeBits(2)) {                         // 0 0 0 0 ...
+    case 3: return 24 + CodeBits(4);               // 0 0 0 0 1 1
+    case 1: return 40 + CodeBits(5);               // 0 0 0 0 1 0
+    case 2: return 72 + CodeBits(6);               // 0 0 0 0 0 1
+    default: return CodeBit() ? 136 + CodeBits(7) : 264 + CodeBits(8);
+    }
+}
+// clang-format on
+
+// The distance codes as a decision tree. Trailing groups of a code are read
+// with one Get, which puts the first bit read lowest; the code table counts
+// them first bit highest, hence ReverseBits.
+// clang-format off
+inline std::uint32_t tcDecompressor::ReadDistance(std::uint32_t lowBits) {
+    std::uint32_t high = 0;
+    switch (CodeBits(2)) {
+    case 3: high = 0; break;                                    // 1 1
+    case 1:                                                     // 1 0 ...
+        if (CodeBit()) {
+            high = CodeBit() ? 1 : 2;                           // 1 0 1 1, 1 0 1 0
+        } else {
+            high = 6 - ReverseBits(CodeBits(2), 2);             // 1 0 0 b1 b2
+        }
+        break;
+    case 2: {                                                   // 0 1 ...
+        const std::uint32_t r = ReverseBits(CodeBits(4), 4);
+        high = r != 0 ? 22 - r : 23 - CodeBits(1);              // 0 1 0 0 0 0 b1
+        break;
+    }
+    default:                                                    // 0 0 ...
+        if (CodeBit()) {
+            high = 39 - ReverseBits(CodeBits(4), 4);            // 0 0 1 b1..b4
+        } else if (CodeBit()) {
+            high = 47 - ReverseBits(CodeBits(3), 3);            // 0 0 0 1 b1..b3
+        } else {
+            high = 63 - ReverseBits(CodeBits(4), 4);            // 0 0 0 0 b1..b4
+        }
+        break;
+    }
+    return ReadDistanceLowBits(static_cast<std::uint8_t>(high), lowBits);
+}
+// clang-format on
+
+inline std::uint32_t tcDecompressor::ReadDistanceLowBits(std::uint8_t high, std::uint32_t lowBits) {
+    return (static_cast<std::uint32_t>(high) << lowBits) | CodeBits(lowBits);
+}
