@@ -15,6 +15,7 @@
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
 #include "tools/implode/compressor.h"
+#include "tools/sample/sample_archive.h"
 
 namespace {
 
@@ -82,38 +83,6 @@ tcBytes RepeatBytes(std::size_t size, std::size_t reach) {
     return bytes;
 }
 
-// Game data as the archive holds it: fixed-size records of small numbers
-// that repeat with variations, and stretches of 8-bit sound with silences.
-tcBytes GameBytes(std::size_t size) {
-    std::mt19937 random(3);
-    tcBytes bytes;
-    bytes.reserve(size);
-    while (bytes.size() < size) {
-        if (random() % 2 == 0) {
-            const auto base = static_cast<std::uint32_t>(random() % 512);
-            for (std::uint32_t record = 0; record < 200; ++record) {
-                const std::uint32_t values[] = {base + static_cast<std::uint32_t>(random() % 8),
-                                                record * 4, 0, base};
-                for (const std::uint32_t value : values) {
-                    for (int shift = 0; shift < 32; shift += 8) {
-                        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-                    }
-                }
-            }
-        } else {
-            int sample = 128;
-            for (int i = 0; i < 6000; ++i) {
-                sample += static_cast<int>(random() % 9) - 4;
-                sample = sample < 0 ? 0 : sample > 255 ? 255 : sample;
-                bytes.push_back(static_cast<std::uint8_t>(sample));
-            }
-            bytes.insert(bytes.end(), 1000 + random() % 3000, 128);
-        }
-    }
-    bytes.resize(size);
-    return bytes;
-}
-
 void BM_BitstreamGet(benchmark::State& state) {
     const auto count = static_cast<std::uint32_t>(state.range(0));
     const tcBytes bytes = NoiseBytes(1 << 16);
@@ -167,10 +136,10 @@ void BM_ReadTokenCopies(benchmark::State& state) {
 BENCHMARK(BM_ReadTokenCopies);
 
 // One full chunk per iteration, as the extractor runs it: a new bit reader
-// and decoder, then Expand up to the limit of 1,048,576 bytes.
-void BM_ExpandChunk(benchmark::State& state) {
+// and decoder, then Expand up to the limit of 1,048,576 bytes. The content is
+// the sample archive's: mesh records, and sounds with silences.
+void ExpandChunk(benchmark::State& state, const tcBytes& content) {
     const auto dictionaryBits = static_cast<std::uint8_t>(state.range(0));
-    const tcBytes content = GameBytes(CHUNK_BYTES);
     const auto file =
         StreamOf(ImplodeStream(content.data(), content.size(), dictionaryBits, false));
     tcBytes buffer(CHUNK_BYTES);
@@ -191,11 +160,21 @@ void BM_ExpandChunk(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t{CHUNK_BYTES});
 }
-BENCHMARK(BM_ExpandChunk)
+
+void BM_ExpandMeshes(benchmark::State& state) {
+    ExpandChunk(state, SampleMeshes(CHUNK_BYTES));
+}
+BENCHMARK(BM_ExpandMeshes)
     ->ArgName("dictionaryBits")
-    ->Arg(4)
-    ->Arg(5)
-    ->Arg(6)
+    ->DenseRange(4, 6)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ExpandSounds(benchmark::State& state) {
+    ExpandChunk(state, SampleSounds(CHUNK_BYTES));
+}
+BENCHMARK(BM_ExpandSounds)
+    ->ArgName("dictionaryBits")
+    ->DenseRange(4, 6)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

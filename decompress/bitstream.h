@@ -61,26 +61,26 @@ inline std::int32_t tcBitstream::Get(std::uint32_t count) {
 }
 
 // The bits in hand are too few (or there are none): all of them go into the
-// result, then whole bytes, and the last byte fetched keeps what is left over.
+// result, then whole bytes while more than a byte is still wanted, and the
+// last byte fetched keeps what is left over. The decoder never asks for more
+// than 8 bits, so for it the loop never runs.
 inline std::int32_t tcBitstream::GetAcrossBytes(std::uint32_t count) {
     std::uint32_t result = m_nCurrentByte;
     std::uint32_t gathered = m_nBitsLeft;
     m_nCurrentByte = 0;
     m_nBitsLeft = 0;
-    for (;;) {
-        const int byte = ReadByte();
-        if (byte == EOF) {
-            return static_cast<std::int32_t>(result | BITSTREAM_EOF_FLAG);
-        }
-        const std::uint32_t wanted = count - gathered;
-        const auto bits = static_cast<std::uint32_t>(byte);
-        if (wanted <= 8) {
-            result |= (bits & ((1u << wanted) - 1u)) << gathered;
-            m_nCurrentByte = static_cast<std::uint8_t>(bits >> wanted);
-            m_nBitsLeft = static_cast<std::uint8_t>(8 - wanted);
-            return static_cast<std::int32_t>(result);
-        }
-        result |= bits << gathered;
+    int byte = ReadByte();
+    for (; byte != EOF && count - gathered > 8; byte = ReadByte()) {
+        result |= static_cast<std::uint32_t>(byte) << gathered;
         gathered += 8;
     }
+    if (byte == EOF) {
+        return static_cast<std::int32_t>(result | BITSTREAM_EOF_FLAG);
+    }
+    const std::uint32_t wanted = count - gathered;
+    const auto bits = static_cast<std::uint32_t>(byte);
+    result |= (bits & ((1u << wanted) - 1u)) << gathered;
+    m_nCurrentByte = static_cast<std::uint8_t>(bits >> wanted);
+    m_nBitsLeft = static_cast<std::uint8_t>(8 - wanted);
+    return static_cast<std::int32_t>(result);
 }

@@ -22,6 +22,92 @@ tcDecompressor::tcDecompressor(tcBitstream& bitstream) : m_pBitstream(&bitstream
     m_nWindowPos = 0;
 }
 
+namespace {
+
+// Copies at most this long are the common case; for them a call to memcpy,
+// or a loop whose end the processor cannot foresee, costs more than the bytes.
+constexpr std::uint32_t SHORT_COPY = 16;
+
+// `length` bytes from `from` to `out`, ranges that do not overlap. Up to
+// SHORT_COPY bytes take two fixed-size moves that overlap each other in the
+// middle, whatever the length within their size class.
+inline void CopyApart(std::uint8_t* out, const std::uint8_t* from, std::uint32_t length) {
+    if (length > SHORT_COPY) {
+        std::memcpy(out, from, length);
+    } else if (length >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + length - 8, from + length - 8, 8);
+    } else if (length >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + length - 4, from + length - 4, 4);
+    } else {
+        out[0] = from[0];
+        out[length / 2] = from[length / 2];
+        out[length - 1] = from[length - 1];
+    }
+}
+
+// Each of the `length` bytes at `out` repeats the byte `back` before it. A
+// copy longer than its distance reaches the bytes it has itself just written,
+// so the run of `back` bytes repeats: a long one is copied in pieces that each
+// read only bytes already in place, a whole number of runs at a time.
+inline void RepeatBack(std::uint8_t* out, std::uint32_t back, std::uint32_t length) {
+    const std::uint8_t* from = out - back;
+    if (length <= back) {
+        CopyApart(out, from, length);
+    } else if (back == 1) {
+        std::memset(out, *from, length);
+    } else if (length <= SHORT_COPY) {
+        // Forward, byte by byte: every read comes after the write it repeats.
+        for (std::uint32_t i = 0; i < length; ++i) {
+            out[i] = from[i];
+        }
+    } else {
+        for (std::uint32_t done = 0; done < length;) {
+            const std::uint32_t piece = std::min(done + back, length - done);
+            std::memcpy(out + done, from, piece);
+            done += piece;
+        }
+    }
+}
+
+} // namespace
+
+// Copies `length` bytes to dst[at], each equal to the byte produced `back`
+// bytes before it.
+inline void tcDecompressor::Copy(std::uint8_t* dst, std::uint32_t at, std::uint32_t back,
+                                 std::uint32_t length) {
+    if (back <= at) {
+        RepeatBack(dst + at, back, length);
+    } else {
+        CopyAcrossCallStart(dst, at, back, length);
+    }
+}
+
+// A copy that reaches back before this call's first byte, which only the
+// first window's worth of a chunk can: those bytes are still in the window,
+// since it is written only when the call ends.
+void tcDecompressor::CopyAcrossCallStart(std::uint8_t* dst, std::uint32_t at, std::uint32_t back,
+                                         std::uint32_t length) {
+    const std::uint32_t fromWindow = std::min(back - at, length);
+    const std::uint32_t mask = m_nWindowSize - 1;
+    for (std::uint32_t i = 0; i < fromWindow; ++i) {
+        dst[at + i] = m_window[(m_nWindowPos + at + i - back) & mask];
+    }
+    if (fromWindow < length) {
+        RepeatBack(dst + at + fromWindow, back, length - fromWindow);
+    }
+}
+
+// Puts the call's last bytes (at most a window's worth) where a window
+// written byte by byte would have them.
+void tcDecompressor::KeepHistory(const std::uint8_t* dst, std::uint32_t count) {
+    const std::uint32_t mask = m_nWindowSize - 1;
+    for (std::uint32_t i = count - std::min(count, m_nWindowSize); i < count; ++i) {
+        m_window[(m_nWindowPos + i) & mask] = dst[i];
+    }
+}
+
 // Within one call the output buffer is its own history: a copy reads its
 // source from dst, and from the window only where it reaches back before the
 // call's first byte. The window catches up once, when the call ends, and then
@@ -29,9 +115,10 @@ tcDecompressor::tcDecompressor(tcBitstream& bitstream) : m_pBitstream(&bitstream
 void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
     std::uint32_t stored = 0; // not count itself: a store into dst may alias it
     std::uint32_t resumeAt = 0;
+    tcBitstream bits = *m_pBitstream;
     tcToken token{};
     for (;;) {
-        ReadToken(token);
+        ReadToken(bits, token);
         if (token.nType == TOKEN_LITERAL) {
             dst[stored++] = token.nLiteral;
             resumeAt = stored;
@@ -54,52 +141,8 @@ void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32
             break;
         }
     }
+    *m_pBitstream = bits;
     KeepHistory(dst, stored);
     m_nWindowPos = (m_nWindowPos + resumeAt) & (m_nWindowSize - 1);
     count = stored;
-}
-
-namespace {
-
-// Each of the `length` bytes at `out` repeats the byte `back` before it. A
-// copy longer than its distance reaches the bytes it has itself just written,
-// so the run of `back` bytes repeats: it is copied in pieces that each read
-// only bytes already in place, a whole number of runs at a time.
-void RepeatBack(std::uint8_t* out, std::uint32_t back, std::uint32_t length) {
-    const std::uint8_t* from = out - back;
-    if (back == 1) {
-        std::memset(out, *from, length);
-        return;
-    }
-    for (std::uint32_t done = 0; done < length;) {
-        const std::uint32_t piece = std::min(done + back, length - done);
-        std::memcpy(out + done, from, piece);
-        done += piece;
-    }
-}
-
-} // namespace
-
-// Copies `length` bytes to dst[at], each equal to the byte produced `back`
-// bytes before it. Bytes from before this call are in the window, which still
-// holds them: it is written only when the call ends.
-void tcDecompressor::Copy(std::uint8_t* dst, std::uint32_t at, std::uint32_t back,
-                          std::uint32_t length) {
-    std::uint32_t fromWindow = back > at ? std::min(back - at, length) : 0;
-    const std::uint32_t mask = m_nWindowSize - 1;
-    for (std::uint32_t i = 0; i < fromWindow; ++i) {
-        dst[at + i] = m_window[(m_nWindowPos + at + i - back) & mask];
-    }
-    if (fromWindow < length) {
-        RepeatBack(dst + at + fromWindow, back, length - fromWindow);
-    }
-}
-
-// Puts the call's last bytes (at most a window's worth) where a window
-// written byte by byte would have them.
-void tcDecompressor::KeepHistory(const std::uint8_t* dst, std::uint32_t count) {
-    const std::uint32_t mask = m_nWindowSize - 1;
-    for (std::uint32_t i = count - std::min(count, m_nWindowSize); i < count; ++i) {
-        m_window[(m_nWindowPos + i) & mask] = dst[i];
-    }
 }
