@@ -77,10 +77,13 @@ inline std::int32_t tcBitstream::GetAcrossBytes(std::uint32_t count) {
     if (byte == EOF) {
         return static_cast<std::int32_t>(result | BITSTREAM_EOF_FLAG);
     }
-    const std::uint32_t wanted = count - gathered;
-    const auto bits = static_cast<std::uint32_t>(byte);
-    result |= (bits & ((1u << wanted) - 1u)) << gathered;
-    m_nCurrentByte = static_cast<std::uint8_t>(bits >> wanted);
-    m_nBitsLeft = static_cast<std::uint8_t>(8 - wanted);
+    // The bits gathered and the new byte side by side; the low `count` of
+    // them are the result, the rest stay in hand. Where Get is inlined with
+    // a constant count, the mask and the shift by count are constants too.
+    const std::uint64_t window =
+        result | (std::uint64_t{static_cast<std::uint8_t>(byte)} << gathered);
+    result = static_cast<std::uint32_t>(window & ((std::uint64_t{1} << count) - 1));
+    m_nCurrentByte = static_cast<std::uint8_t>(window >> count);
+    m_nBitsLeft = static_cast<std::uint8_t>(gathered + 8 - count);
     return static_cast<std::int32_t>(result);
 }
