@@ -113,15 +113,15 @@ void tcDecompressor::KeepHistory(const std::uint8_t* dst, std::uint32_t count) {
 // call's first byte. The window catches up once, when the call ends, and then
 // holds what a window written byte by byte would hold.
 void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
-    std::uint32_t stored = 0; // not count itself: a store into dst may alias it
-    std::uint32_t resumeAt = 0;
+    std::uint32_t stored = 0;        // not count itself: a store into dst may alias it
+    std::uint32_t windowAdvance = 0; // how far m_nWindowPos moves
     tcBitstream bits = *m_pBitstream;
     tcToken token{};
     for (;;) {
         ReadToken(bits, token);
         if (token.nType == TOKEN_LITERAL) {
             dst[stored++] = token.nLiteral;
-            resumeAt = stored;
+            windowAdvance = stored;
             if (stored >= limit) {
                 break;
             }
@@ -136,13 +136,13 @@ void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32
                 // copy began, also on the copy's last byte.
                 break;
             }
-            resumeAt = stored;
+            windowAdvance = stored;
         } else {
             break;
         }
     }
     *m_pBitstream = bits;
     KeepHistory(dst, stored);
-    m_nWindowPos = (m_nWindowPos + resumeAt) & (m_nWindowSize - 1);
+    m_nWindowPos = (m_nWindowPos + windowAdvance) & (m_nWindowSize - 1);
     count = stored;
 }

@@ -44,7 +44,7 @@ public:
     // Expands tokens into dst until the end-of-stream code, the end of the
     // input, or until `limit` bytes are stored; the caller cannot tell which.
     // `count` is set to 0 first and ends as the number of bytes stored. dst
-    // must hold `limit` bytes. The stream is left just past the byte that
+    // must hold `limit` bytes, and `limit` is at least 1. The stream is left just past the byte that
     // held the last bit read.
     void Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
 
@@ -123,28 +123,28 @@ inline void tcDecompressor::ReadToken(tcBitstream& bits, tcToken& token) {
 // clang-format off
 inline std::uint32_t tcDecompressor::ReadLength(tcBitstream& bits) {
     switch (CodeBits(bits, 2)) {
-    case 3: return 3;                              // 1 1
-    case 1: return CodeBit(bits) ? 2 : 4;              // 1 0 1, 1 0 0
-    case 2:                                        // 0 1 ...
+    case 3: return 3;                                      // 1 1
+    case 1: return CodeBit(bits) ? 2 : 4;                  // 1 0 1, 1 0 0
+    case 2:                                                // 0 1 ...
         if (CodeBit(bits)) {
-            return 5;                              // 0 1 1
+            return 5;                                      // 0 1 1
         }
-        return CodeBit(bits) ? 6 : 7;                  // 0 1 0 1, 0 1 0 0
-    default: break;                                // 0 0 ...
+        return CodeBit(bits) ? 6 : 7;                      // 0 1 0 1, 0 1 0 0
+    default: break;                                        // 0 0 ...
     }
-    if (CodeBit(bits)) {                               // 0 0 1 ...
+    if (CodeBit(bits)) {                                   // 0 0 1 ...
         if (CodeBit(bits)) {
-            return 8;                              // 0 0 1 1
+            return 8;                                      // 0 0 1 1
         }
-        return CodeBit(bits) ? 9 : 10 + CodeBits(bits, 1);   // 0 0 1 0 1, 0 0 1 0 0
+        return CodeBit(bits) ? 9 : 10 + CodeBits(bits, 1); // 0 0 1 0 1, 0 0 1 0 0
     }
-    if (CodeBit(bits)) {                               // 0 0 0 1 ...
+    if (CodeBit(bits)) {                                   // 0 0 0 1 ...
         return CodeBit(bits) ? 12 + CodeBits(bits, 2) : 16 + CodeBits(bits, 3);
     }
-    switch (CodeBits(bits, 2)) {                         // 0 0 0 0 ...
-    case 3: return 24 + CodeBits(bits, 4);               // 0 0 0 0 1 1
-    case 1: return 40 + CodeBits(bits, 5);               // 0 0 0 0 1 0
-    case 2: return 72 + CodeBits(bits, 6);               // 0 0 0 0 0 1
+    switch (CodeBits(bits, 2)) {                           // 0 0 0 0 ...
+    case 3: return 24 + CodeBits(bits, 4);                 // 0 0 0 0 1 1
+    case 1: return 40 + CodeBits(bits, 5);                 // 0 0 0 0 1 0
+    case 2: return 72 + CodeBits(bits, 6);                 // 0 0 0 0 0 1
     default: return CodeBit(bits) ? 136 + CodeBits(bits, 7) : 264 + CodeBits(bits, 8);
     }
 }
@@ -157,26 +157,26 @@ inline std::uint32_t tcDecompressor::ReadLength(tcBitstream& bits) {
 inline std::uint32_t tcDecompressor::ReadDistance(tcBitstream& bits, std::uint32_t lowBits) {
     std::uint32_t high = 0;
     switch (CodeBits(bits, 2)) {
-    case 3: high = 0; break;                                    // 1 1
-    case 1:                                                     // 1 0 ...
+    case 3: high = 0; break;                               // 1 1
+    case 1:                                                // 1 0 ...
         if (CodeBit(bits)) {
-            high = CodeBit(bits) ? 1 : 2;                           // 1 0 1 1, 1 0 1 0
+            high = CodeBit(bits) ? 1 : 2;                  // 1 0 1 1, 1 0 1 0
         } else {
-            high = 6 - ReverseBits(CodeBits(bits, 2), 2);             // 1 0 0 b1 b2
+            high = 6 - ReverseBits(CodeBits(bits, 2), 2);  // 1 0 0 b1 b2
         }
         break;
-    case 2: {                                                   // 0 1 ...
+    case 2: {                                              // 0 1 ...
         const std::uint32_t r = ReverseBits(CodeBits(bits, 4), 4);
-        high = r != 0 ? 22 - r : 23 - CodeBits(bits, 1);              // 0 1 0 0 0 0 b1
+        high = r != 0 ? 22 - r : 23 - CodeBits(bits, 1);   // 0 1 0 0 0 0 b1
         break;
     }
-    default:                                                    // 0 0 ...
+    default:                                               // 0 0 ...
         if (CodeBit(bits)) {
-            high = 39 - ReverseBits(CodeBits(bits, 4), 4);            // 0 0 1 b1..b4
+            high = 39 - ReverseBits(CodeBits(bits, 4), 4); // 0 0 1 b1..b4
         } else if (CodeBit(bits)) {
-            high = 47 - ReverseBits(CodeBits(bits, 3), 3);            // 0 0 0 1 b1..b3
+            high = 47 - ReverseBits(CodeBits(bits, 3), 3); // 0 0 0 1 b1..b3
         } else {
-            high = 63 - ReverseBits(CodeBits(bits, 4), 4);            // 0 0 0 0 b1..b4
+            high = 63 - ReverseBits(CodeBits(bits, 4), 4); // 0 0 0 0 b1..b4
         }
         break;
     }
