@@ -44,8 +44,8 @@ public:
     // Expands tokens into dst until the end-of-stream code, the end of the
     // input, or until `limit` bytes are stored; the caller cannot tell which.
     // `count` is set to 0 first and ends as the number of bytes stored. dst
-    // must hold `limit` bytes, and `limit` is at least 1. The stream is left just past the byte that
-    // held the last bit read.
+    // must hold `limit` bytes, and `limit` is at least 1. The stream is left just past the byte
+    // that held the last bit read.
     void Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
 
     std::uint8_t DictionaryBits() const { return m_nDictionaryBits; }
@@ -185,6 +185,6 @@ inline std::uint32_t tcDecompressor::ReadDistance(tcBitstream& bits, std::uint32
 // clang-format on
 
 inline std::uint32_t tcDecompressor::ReadDistanceLowBits(tcBitstream& bits, std::uint8_t high,
-                                                        std::uint32_t lowBits) {
+                                                         std::uint32_t lowBits) {
     return (static_cast<std::uint32_t>(high) << lowBits) | CodeBits(bits, lowBits);
 }
