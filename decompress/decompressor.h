@@ -43,9 +43,10 @@ public:
 
     // Expands tokens into dst until the end-of-stream code, the end of the
     // input, or until `limit` bytes are stored; the caller cannot tell which.
-    // `count` is set to 0 first and ends as the number of bytes stored. dst
-    // must hold `limit` bytes, and `limit` is at least 1. The stream is left just past the byte
-    // that held the last bit read.
+    // `count` is set to 0 first and ends as the number of bytes stored.
+    // `limit` is at least 1 and dst holds that many bytes; nothing past
+    // `count` is written. The stream is left just past the byte that held
+    // the last bit read.
     void Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
 
     std::uint8_t DictionaryBits() const { return m_nDictionaryBits; }
