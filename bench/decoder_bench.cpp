@@ -63,8 +63,8 @@ tcBytes NoiseBytes(std::size_t size) {
     return bytes;
 }
 
-// Short fresh runs between long repeats from up to `reach` bytes back: a
-// stream of copies with a literal here and there.
+// Repeats of 3 to 62 bytes from up to `reach` bytes back, with a fresh byte
+// here and there: a stream of copies with a few literals.
 tcBytes RepeatBytes(std::size_t size, std::size_t reach) {
     std::mt19937 random(2);
     tcBytes bytes;
@@ -116,11 +116,10 @@ void ReadTokens(benchmark::State& state, const tcBytes& content) {
         std::fseek(file.get(), 2, SEEK_SET);
         bits = tcBitstream(file.get());
         tcToken token{};
-        do {
-            decoder.ReadToken(token);
+        for (decoder.ReadToken(token); token.nType == TOKEN_LITERAL || token.nType == TOKEN_COPY;
+             decoder.ReadToken(token)) {
             produced += token.nType == TOKEN_LITERAL ? 1 : token.nLength;
-        } while (token.nType == TOKEN_LITERAL || token.nType == TOKEN_COPY);
-        produced -= END_OF_STREAM_LENGTH;
+        }
     }
     state.SetBytesProcessed(produced);
 }
