@@ -9,11 +9,11 @@
 # other, as one file. Then, interleaved over the rounds, times kestrune-cli
 # extracting the archive and gzip -dc expanding its file. For a fair race
 # both read a file that is already in the page cache (one untimed run of
-# each goes first), both write the same 28 MB into new files in the same
+# each goes first), both write the same 27 MB into new files in the same
 # folder (the outputs of a round are removed before the next one, untimed),
 # and both are timed the same way, as a whole process started through
-# /usr/bin/time, which also gives the peak resident memory. The decoder's
-# "Literal setting" lines go to /dev/null.
+# /usr/bin/time, which also gives the peak resident memory. kestrune-cli
+# runs with -q, and the decoder's "Literal setting" lines go to /dev/null.
 #
 # Prints the median of each, their ratio and kestrune-cli's peak memory.
 # Fails when either output differs from the expanded files or the peak is
@@ -28,16 +28,21 @@ rounds=7
 arch_bytes=11000000
 snd_bytes=16000000
 quick=0
+usage() {
+    sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 1
+}
 while [ $# -gt 0 ]; do
     case $1 in
     --quick) quick=1 rounds=1 arch_bytes=1500000 snd_bytes=2500000 ;;
-    --rounds) rounds=$2; shift ;;
-    -*) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1 ;;
+    --rounds) [ $# -ge 2 ] || usage; rounds=$2; shift ;;
+    -*) usage ;;
     *) build=$1 ;;
     esac
     shift
 done
 
+[[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "extract.sh: --rounds needs a number from 1" >&2; exit 1; }
 max_ratio=0.6
 max_rss_kib=$((6 * 1024))
 cli=$build/cli/kestrune-cli
@@ -107,7 +112,8 @@ gzip_peak=$(sort -n "$work/gzip.rss" | tail -1)
 printf 'rounds: %d\n' "$rounds"
 printf 'kestrune-cli: median %.3f s, peak resident %.2f MiB\n' "$kestrune" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
 printf 'gzip -dc:     median %.3f s, peak resident %.2f MiB\n' "$gzip_time" "$(awk -v k="$gzip_peak" 'BEGIN { print k / 1024 }')"
-printf 'ratio (kestrune-cli / gzip -dc): %s, target at most %s\n' "$ratio" "$max_ratio"
+checked=$([ "$quick" -eq 1 ] && echo ", not checked in a quick run" || true)
+printf 'ratio (kestrune-cli / gzip -dc): %s, target at most %s%s\n' "$ratio" "$max_ratio" "$checked"
 
 status=0
 if [ "$peak" -gt "$max_rss_kib" ]; then
