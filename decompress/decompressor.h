@@ -102,6 +102,8 @@ inline void tcDecompressor::ReadToken(tcBitstream& bits, tcToken& token) {
     }
     if (flag == 0) {
         token.nType = TOKEN_LITERAL;
+        // The bits left of the flag's byte and one new byte, joined in one
+        // step with constant masks: the most frequent token stays cheap.
         token.nLiteral = static_cast<std::uint8_t>(bits.Get(8));
         return;
     }
