@@ -1,14 +1,17 @@
 #include "cli/console_host.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/options.h"
 
 tcConsoleHost::tcConsoleHost(tcExtractPaths paths, bool quiet)
-    : m_bar(stderr), m_bQuiet(quiet), m_paths(std::move(paths)),
+    : m_bar(stderr, stdout), m_bQuiet(quiet), m_paths(std::move(paths)),
       m_started(std::chrono::steady_clock::now()) {
     if (!m_bQuiet && m_bar.Enabled()) {
-        std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+        // Large enough for every line the decoder prints between redraws.
+        static char buffer[1 << 16];
+        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     }
 }
 
@@ -16,23 +19,18 @@ tcExtractPaths tcConsoleHost::FetchPaths() {
     return m_paths;
 }
 
+// The extractor names the next file, or clears the name, only once the last
+// one was written and closed: that is when it counts as finished.
 void tcConsoleHost::ShowFileName(std::string_view name) {
+    if (!m_strFileName.empty()) {
+        FinishFile();
+    }
     m_strFileName = name;
-    m_nRange = 0;
     m_nDone = 0;
 }
 
 void tcConsoleHost::SetProgressRange(std::int32_t total) {
-    m_nRange = total;
-    if (m_strFileName.empty()) {
-        return;
-    }
-    if (total <= 0) {
-        FinishFile();
-        return;
-    }
-    if (!m_bQuiet && m_bar.Enabled()) {
-        std::fflush(stdout);
+    if (!m_strFileName.empty() && !m_bQuiet) {
         m_bar.Start(m_strFileName, total);
     }
 }
@@ -41,14 +39,11 @@ void tcConsoleHost::SetProgressPos(std::int32_t pos) {
     if (m_strFileName.empty()) {
         return;
     }
-    m_nDone = pos;
-    if (pos >= m_nRange) {
-        FinishFile();
-        return;
-    }
-    if (!m_bQuiet && m_bar.Enabled()) {
-        std::fflush(stdout);
-        m_bar.Update(pos);
+    // Within a file the position only grows; the Extract command's closing
+    // reset to 0 comes before it clears the name and must not count.
+    m_nDone = std::max<std::int64_t>(m_nDone, pos);
+    if (!m_bQuiet) {
+        m_bar.Update(m_nDone);
     }
 }
 
@@ -92,8 +87,6 @@ void tcConsoleHost::Say(const std::string& line) {
     std::fflush(stderr);
 }
 
-// Called once the file holds every byte its record promised: the extractor
-// stops there, so the file is done even before the next entry begins.
 void tcConsoleHost::FinishFile() {
     m_finishedNames.push_back(m_strFileName);
     m_nFinishedBytes += m_nDone;

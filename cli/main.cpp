@@ -78,6 +78,7 @@ int Test(const tcCliOptions& options) {
                       result.cause);
             return ExitStatus(result);
         }
+        host.ShowFileName("");
     }
     host.Summarize("Tested", ", the archive is sound");
     return EXIT_EXTRACTED;

@@ -37,8 +37,9 @@ std::string FormatBytes(std::int64_t bytes) {
     return text;
 }
 
-tcProgressBar::tcProgressBar(std::FILE* stream)
-    : m_pStream(stream), m_bEnabled(IsTerminal(stream)) {}
+tcProgressBar::tcProgressBar(std::FILE* stream, std::FILE* above)
+    : m_pStream(stream), m_pAbove(above), m_bEnabled(IsTerminal(stream)),
+      m_bShared(IsTerminal(above)) {}
 
 void tcProgressBar::Start(std::string_view name, std::int64_t total) {
     m_strName = name;
@@ -68,6 +69,10 @@ void tcProgressBar::Draw() {
     if (!m_bEnabled) {
         return;
     }
+    if (m_bShared) {
+        Clear();
+    }
+    std::fflush(m_pAbove);
     const auto now = std::chrono::steady_clock::now();
     m_lastDrawn = now;
     // A last chunk may expand past the recorded size; the bar stops full.

@@ -15,9 +15,13 @@ bool IsTerminal(std::FILE* stream);
 // sequences or colour, so that it also works on TERM=dumb and on a Windows
 // console. Whoever prints another line on the same terminal calls Clear()
 // first.
+//
+// `above` is a stream whose lines may share the terminal, standard output
+// for the decoder's lines: before each redraw the bar steps aside, flushes
+// it, and draws again below what it printed.
 class tcProgressBar {
 public:
-    explicit tcProgressBar(std::FILE* stream);
+    tcProgressBar(std::FILE* stream, std::FILE* above);
 
     bool Enabled() const { return m_bEnabled; }
 
@@ -34,7 +38,9 @@ private:
     void Draw();
 
     std::FILE* m_pStream;
+    std::FILE* m_pAbove;
     bool m_bEnabled;
+    bool m_bShared; // m_pAbove writes to a terminal too
     std::string m_strName;
     std::int64_t m_nTotal = 0;
     std::int64_t m_nDone = 0;
