@@ -7,14 +7,20 @@ namespace {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
+constexpr std::size_t ARCHIVE_STREAM_BUFFER = 64 * 1024;
+
 } // namespace
 
 tcArchiveReader::tcArchiveReader(const std::string& path)
-    : m_path(path), m_file(std::fopen(path.c_str(), "rb")) {
+    : m_path(path), m_streamBuffer(std::make_unique<char[]>(ARCHIVE_STREAM_BUFFER)),
+      m_file(std::fopen(path.c_str(), "rb")) {
     if (!m_file) {
         throw tcArchiveError("cannot open archive " + Quoted(m_path) + ": " +
                              std::strerror(errno));
     }
+    // The decoder takes the archive one byte at a time from the stream's
+    // buffer; a larger one than the default means far fewer reads of the file.
+    std::setvbuf(m_file.get(), m_streamBuffer.get(), _IOFBF, ARCHIVE_STREAM_BUFFER);
     std::uint8_t bytes[ARCHIVE_HEADER_SIZE];
     ReadExactly(bytes, "archive header");
     m_header = DecodeArchiveHeader(bytes);

@@ -45,6 +45,8 @@ private:
     template <std::size_t N> void ReadExactly(std::uint8_t (&bytes)[N], const std::string& what);
 
     std::string m_path;
+    // The stream's buffer; declared first, so that it outlives the stream.
+    std::unique_ptr<char[]> m_streamBuffer;
     tcFilePtr m_file;
     tcArchiveHeader m_header{};
 };

@@ -27,7 +27,8 @@ public:
     std::int32_t Get(std::uint32_t count);
 
 private:
-    bool FetchByte();
+    int ReadByte();
+    std::int32_t GetAcrossBytes(std::uint32_t count);
     [[noreturn]] static void CountExceeded();
 
     std::FILE* m_pFile;
@@ -35,37 +36,54 @@ private:
     std::uint8_t m_nBitsLeft = 0;
 };
 
-inline bool tcBitstream::FetchByte() {
+// One thread owns the stream, so the locking getc would only cost time.
+inline int tcBitstream::ReadByte() {
 #if defined(_WIN32)
-    const int byte = std::getc(m_pFile);
+    return _getc_nolock(m_pFile);
 #else
-    // One thread owns the stream, so the locking getc would only cost time.
-    const int byte = getc_unlocked(m_pFile);
+    return getc_unlocked(m_pFile);
 #endif
-    if (byte == EOF) {
-        return false;
-    }
-    m_nCurrentByte = static_cast<std::uint8_t>(byte);
-    m_nBitsLeft = 8;
-    return true;
 }
 
+// The decoder asks for 1 to 8 bits, most often fewer than the byte in hand
+// still holds: that case touches no stream.
 inline std::int32_t tcBitstream::Get(std::uint32_t count) {
     if (count > 31) {
         CountExceeded();
     }
-    std::uint32_t result = 0;
-    std::uint32_t gathered = 0;
-    do {
-        if (m_nBitsLeft == 0 && !FetchByte()) {
-            return static_cast<std::int32_t>(result | BITSTREAM_EOF_FLAG);
-        }
-        const std::uint32_t wanted = count - gathered;
-        const std::uint32_t taken = wanted < m_nBitsLeft ? wanted : m_nBitsLeft;
-        result |= (m_nCurrentByte & ((1u << taken) - 1u)) << gathered;
-        m_nCurrentByte = static_cast<std::uint8_t>(m_nCurrentByte >> taken);
-        m_nBitsLeft = static_cast<std::uint8_t>(m_nBitsLeft - taken);
-        gathered += taken;
-    } while (gathered != count);
+    if (count <= m_nBitsLeft && m_nBitsLeft != 0) {
+        const std::uint32_t bits = m_nCurrentByte & ((1u << count) - 1u);
+        m_nCurrentByte = static_cast<std::uint8_t>(m_nCurrentByte >> count);
+        m_nBitsLeft = static_cast<std::uint8_t>(m_nBitsLeft - count);
+        return static_cast<std::int32_t>(bits);
+    }
+    return GetAcrossBytes(count);
+}
+
+// The bits in hand are too few (or there are none): all of them go into the
+// result, then whole bytes while more than a byte is still wanted, and the
+// last byte fetched keeps what is left over. The decoder never asks for more
+// than 8 bits, so for it the loop never runs.
+inline std::int32_t tcBitstream::GetAcrossBytes(std::uint32_t count) {
+    std::uint32_t result = m_nCurrentByte;
+    std::uint32_t gathered = m_nBitsLeft;
+    m_nCurrentByte = 0;
+    m_nBitsLeft = 0;
+    int byte = ReadByte();
+    for (; byte != EOF && count - gathered > 8; byte = ReadByte()) {
+        result |= static_cast<std::uint32_t>(byte) << gathered;
+        gathered += 8;
+    }
+    if (byte == EOF) {
+        return static_cast<std::int32_t>(result | BITSTREAM_EOF_FLAG);
+    }
+    // The bits gathered and the new byte side by side; the low `count` of
+    // them are the result, the rest stay in hand. Where Get is inlined with
+    // a constant count, the mask and the shift by count are constants too.
+    const std::uint64_t window =
+        result | (std::uint64_t{static_cast<std::uint8_t>(byte)} << gathered);
+    result = static_cast<std::uint32_t>(window & ((std::uint64_t{1} << count) - 1));
+    m_nCurrentByte = static_cast<std::uint8_t>(window >> count);
+    m_nBitsLeft = static_cast<std::uint8_t>(gathered + 8 - count);
     return static_cast<std::int32_t>(result);
 }

@@ -1,14 +1,8 @@
 #include "decompress/decompressor.h"
 
+#include <algorithm>
 #include <cstdio>
-
-std::uint32_t ReverseBits(std::uint32_t value, std::uint32_t width) {
-    std::uint32_t reversed = 0;
-    for (std::uint32_t i = 0; i < width; ++i) {
-        reversed = (reversed << 1) | ((value >> i) & 1u);
-    }
-    return reversed;
-}
+#include <cstring>
 
 tcDecompressor::tcDecompressor(tcBitstream& bitstream) : m_pBitstream(&bitstream) {
     const std::int32_t mode = m_pBitstream->Get(8);
@@ -28,146 +22,127 @@ tcDecompressor::tcDecompressor(tcBitstream& bitstream) : m_pBitstream(&bitstream
     m_nWindowPos = 0;
 }
 
-std::uint32_t tcDecompressor::CodeBits(std::uint32_t count) {
-    const std::int32_t bits = m_pBitstream->Get(count);
-    if (bits < 0) {
-        m_bCutShort = true;
-        return 0;
-    }
-    return static_cast<std::uint32_t>(bits);
-}
+namespace {
 
-void tcDecompressor::ReadToken(tcToken& token) {
-    const std::int32_t flag = m_pBitstream->Get(1);
-    if (flag < 0) {
-        token.nType = TOKEN_END_OF_INPUT;
-        return;
-    }
-    if (flag == 0) {
-        token.nType = TOKEN_LITERAL;
-        token.nLiteral = static_cast<std::uint8_t>(m_pBitstream->Get(8));
-        return;
-    }
-    m_bCutShort = false;
-    token.nType = TOKEN_COPY;
-    token.nLength = ReadLength();
-    if (token.nLength == END_OF_STREAM_LENGTH && !m_bCutShort) {
-        token.nType = TOKEN_END_OF_STREAM;
-        return;
-    }
-    // Length-2 copies always take 2 low bits, so they reach at most 256 back.
-    token.nDistance = ReadDistance(token.nLength == 2 ? 2 : m_nDictionaryBits);
-    if (m_bCutShort) {
-        token.nType = TOKEN_END_OF_INPUT;
+// Copies at most this long are the common case; for them a call to memcpy,
+// or a loop whose end the processor cannot foresee, costs more than the bytes.
+constexpr std::uint32_t SHORT_COPY = 16;
+
+// `length` bytes from `from` to `out`, ranges that do not overlap. Up to
+// SHORT_COPY bytes take two fixed-size moves that overlap each other in the
+// middle, whatever the length within their size class.
+inline void CopyApart(std::uint8_t* out, const std::uint8_t* from, std::uint32_t length) {
+    if (length > SHORT_COPY) {
+        std::memcpy(out, from, length);
+    } else if (length >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + length - 8, from + length - 8, 8);
+    } else if (length >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + length - 4, from + length - 4, 4);
+    } else {
+        out[0] = from[0];
+        out[length / 2] = from[length / 2];
+        out[length - 1] = from[length - 1];
     }
 }
 
-// The length codes as a decision tree; the first two bits come from one
-// Get(2), so 1 stands for the bits "1 0" and 2 for "0 1".
-std::uint32_t tcDecompressor::ReadLength() {
-    switch (CodeBits(2)) {
-    case 3: return 3;                              // 1 1
-    case 1: return CodeBit() ? 2 : 4;              // 1 0 1, 1 0 0
-    case 2:                                        // 0 1 ...
-        if (CodeBit()) {
-            return 5;                              // 0 1 1
+// Each of the `length` bytes at `out` repeats the byte `back` before it. A
+// copy longer than its distance reaches the bytes it has itself just written,
+// so the run of `back` bytes repeats: a long one is copied in pieces that each
+// read only bytes already in place, a whole number of runs at a time.
+inline void RepeatBack(std::uint8_t* out, std::uint32_t back, std::uint32_t length) {
+    const std::uint8_t* from = out - back;
+    if (length <= back) {
+        CopyApart(out, from, length);
+    } else if (back == 1) {
+        std::memset(out, *from, length);
+    } else if (length <= SHORT_COPY) {
+        // Forward, byte by byte: every read comes after the write it repeats.
+        for (std::uint32_t i = 0; i < length; ++i) {
+            out[i] = from[i];
         }
-        return CodeBit() ? 6 : 7;                  // 0 1 0 1, 0 1 0 0
-    default: break;                                // 0 0 ...
-    }
-    if (CodeBit()) {                               // 0 0 1 ...
-        if (CodeBit()) {
-            return 8;                              // 0 0 1 1
+    } else {
+        for (std::uint32_t done = 0; done < length;) {
+            const std::uint32_t piece = std::min(done + back, length - done);
+            std::memcpy(out + done, from, piece);
+            done += piece;
         }
-        return CodeBit() ? 9 : 10 + CodeBits(1);   // 0 0 1 0 1, 0 0 1 0 0
-    }
-    if (CodeBit()) {                               // 0 0 0 1 ...
-        return CodeBit() ? 12 + CodeBits(2) : 16 + CodeBits(3);
-    }
-    switch (CodeBits(2)) {                         // 0 0 0 0 ...
-    case 3: return 24 + CodeBits(4);               // 0 0 0 0 1 1
-    case 1: return 40 + CodeBits(5);               // 0 0 0 0 1 0
-    case 2: return 72 + CodeBits(6);               // 0 0 0 0 0 1
-    default: return CodeBit() ? 136 + CodeBits(7) : 264 + CodeBits(8);
     }
 }
 
-// The distance codes as a decision tree. Trailing groups of a code are read
-// with one Get, which puts the first bit read lowest; the code table counts
-// them first bit highest, hence ReverseBits.
-std::uint32_t tcDecompressor::ReadDistance(std::uint32_t lowBits) {
-    std::uint32_t high = 0;
-    switch (CodeBits(2)) {
-    case 3: high = 0; break;                                    // 1 1
-    case 1:                                                     // 1 0 ...
-        if (CodeBit()) {
-            high = CodeBit() ? 1 : 2;                           // 1 0 1 1, 1 0 1 0
-        } else {
-            high = 6 - ReverseBits(CodeBits(2), 2);             // 1 0 0 b1 b2
-        }
-        break;
-    case 2: {                                                   // 0 1 ...
-        const std::uint32_t r = ReverseBits(CodeBits(4), 4);
-        high = r != 0 ? 22 - r : 23 - CodeBits(1);              // 0 1 0 0 0 0 b1
-        break;
+} // namespace
+
+// Copies `length` bytes to dst[at], each equal to the byte produced `back`
+// bytes before it.
+inline void tcDecompressor::Copy(std::uint8_t* dst, std::uint32_t at, std::uint32_t back,
+                                 std::uint32_t length) {
+    if (back <= at) {
+        RepeatBack(dst + at, back, length);
+    } else {
+        CopyAcrossCallStart(dst, at, back, length);
     }
-    default:                                                    // 0 0 ...
-        if (CodeBit()) {
-            high = 39 - ReverseBits(CodeBits(4), 4);            // 0 0 1 b1..b4
-        } else if (CodeBit()) {
-            high = 47 - ReverseBits(CodeBits(3), 3);            // 0 0 0 1 b1..b3
-        } else {
-            high = 63 - ReverseBits(CodeBits(4), 4);            // 0 0 0 0 b1..b4
-        }
-        break;
-    }
-    return ReadDistanceLowBits(static_cast<std::uint8_t>(high), lowBits);
 }
 
-std::uint32_t tcDecompressor::ReadDistanceLowBits(std::uint8_t high, std::uint32_t lowBits) {
-    return (static_cast<std::uint32_t>(high) << lowBits) | CodeBits(lowBits);
+// A copy that reaches back before this call's first byte, which only the
+// first window's worth of a chunk can: those bytes are still in the window,
+// since it is written only when the call ends.
+void tcDecompressor::CopyAcrossCallStart(std::uint8_t* dst, std::uint32_t at, std::uint32_t back,
+                                         std::uint32_t length) {
+    const std::uint32_t fromWindow = std::min(back - at, length);
+    const std::uint32_t mask = m_nWindowSize - 1;
+    for (std::uint32_t i = 0; i < fromWindow; ++i) {
+        dst[at + i] = m_window[(m_nWindowPos + at + i - back) & mask];
+    }
+    if (fromWindow < length) {
+        RepeatBack(dst + at + fromWindow, back, length - fromWindow);
+    }
 }
 
+// Puts the call's last bytes (at most a window's worth) where a window
+// written byte by byte would have them.
+void tcDecompressor::KeepHistory(const std::uint8_t* dst, std::uint32_t count) {
+    const std::uint32_t mask = m_nWindowSize - 1;
+    for (std::uint32_t i = count - std::min(count, m_nWindowSize); i < count; ++i) {
+        m_window[(m_nWindowPos + i) & mask] = dst[i];
+    }
+}
+
+// Within one call the output buffer is its own history: a copy reads its
+// source from dst, and from the window only where it reaches back before the
+// call's first byte. The window catches up once, when the call ends, and then
+// holds what a window written byte by byte would hold.
 void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
-    count = 0;
+    std::uint32_t stored = 0;        // not count itself: a store into dst may alias it
+    std::uint32_t windowAdvance = 0; // how far m_nWindowPos moves
+    tcBitstream bits = *m_pBitstream;
     tcToken token{};
-    token.nType = TOKEN_LITERAL;
-    while (token.nType == TOKEN_LITERAL || token.nType == TOKEN_COPY) {
-        ReadToken(token);
+    for (;;) {
+        ReadToken(bits, token);
         if (token.nType == TOKEN_LITERAL) {
-            dst[count++] = token.nLiteral;
-            m_window[m_nWindowPos] = token.nLiteral;
-            m_nWindowPos = (m_nWindowPos + 1) & (m_nWindowSize - 1);
-            if (count >= limit) {
-                return;
+            dst[stored++] = token.nLiteral;
+            windowAdvance = stored;
+            if (stored >= limit) {
+                break;
             }
         } else if (token.nType == TOKEN_COPY) {
-            Copy(token, dst, count, limit);
-            if (count >= limit) {
-                return;
+            // The limit can only be reached on the run's last byte, so the
+            // bytes before it need no test of their own.
+            const std::uint32_t run = std::min(token.nLength, limit - stored);
+            Copy(dst, stored, token.nDistance + 1, run);
+            stored += run;
+            if (stored >= limit) {
+                // Stopping at the limit leaves the window position where the
+                // copy began, also on the copy's last byte.
+                break;
             }
+            windowAdvance = stored;
+        } else {
+            break;
         }
     }
-}
-
-// The source trails the write position by nDistance + 1 around the window,
-// and each byte is read before the same step writes, so a copy longer than
-// its distance repeats the bytes it has just written.
-void tcDecompressor::Copy(const tcToken& token, std::uint8_t* dst, std::uint32_t& count,
-                          std::uint32_t limit) {
-    const std::uint32_t mask = m_nWindowSize - 1;
-    std::uint32_t source = (m_nWindowPos - token.nDistance - 1) & mask;
-    std::uint32_t write = m_nWindowPos;
-    for (std::uint32_t i = 0; i < token.nLength; ++i) {
-        const std::uint8_t byte = m_window[source];
-        dst[count++] = byte;
-        m_window[write] = byte;
-        source = (source + 1) & mask;
-        write = (write + 1) & mask;
-        // Stopping at the limit leaves m_nWindowPos where the copy began.
-        if (count >= limit) {
-            return;
-        }
-    }
-    m_nWindowPos = write;
+    *m_pBitstream = bits;
+    KeepHistory(dst, stored);
+    m_nWindowPos = (m_nWindowPos + windowAdvance) & (m_nWindowSize - 1);
+    count = stored;
 }

@@ -4,6 +4,8 @@
 #   tools/dev.sh sample   build, extract samples/PACKED.DAT, check the files
 #   tools/dev.sh test     build twice (optimised; AddressSanitizer and
 #                         UndefinedBehaviorSanitizer) and run every test
+#   tools/dev.sh bench    build optimised, run the micro benchmarks, then
+#                         bench/extract.sh against gzip -dc
 #
 # Builds go to build/<name>. Needs a Debian machine; installs packages with
 # apt-get (through sudo when not run as root).
@@ -12,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(cmake make g++ googletest libgtest-dev qt6-base-dev)
+packages=(cmake make g++ googletest libgtest-dev libbenchmark-dev time qt6-base-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -48,6 +50,12 @@ extract_sample() {
     (cd "$out" && sha256sum -c "$root/samples/SHA256SUMS")
 }
 
+# The figures for people; CI runs both briefly as tests labelled "bench".
+run_benchmarks() {
+    "$root/build/release/bench/decoder_bench"
+    bash "$root/bench/extract.sh" "$root/build/release"
+}
+
 run_tests() {
     ctest --test-dir "$root/build/$1" --output-on-failure -j "$jobs"
 }
@@ -58,6 +66,11 @@ sample)
     build release -DCMAKE_BUILD_TYPE=Release
     extract_sample
     ;;
+bench)
+    install_missing "${packages[@]}"
+    build release -DCMAKE_BUILD_TYPE=Release
+    run_benchmarks
+    ;;
 test)
     install_missing "${packages[@]}"
     build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON
@@ -66,7 +79,7 @@ test)
     run_tests release
     ;;
 *)
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 1
     ;;
 esac
