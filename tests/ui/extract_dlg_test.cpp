@@ -1,0 +1,274 @@
+#include "ui/extract_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/support/files.h"
+#include "tests/ui/fake_window.h"
+#include "tools/implode/archive_builder.h"
+#include "ui/about_dlg.h"
+#include "ui/extract_app.h"
+#include "ui/resource.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string MISSING =
+    "Warning More information needed: Please specify source file and destination path.";
+const std::string FAILED =
+    "Warning Extract failed: Extract failed. Please check your paths and try again.";
+
+class ExtractDialog : public testing::Test {
+protected:
+    ExtractDialog() { windows.strings[IDS_ABOUTBOX] = KESTRUNE_ABOUT_MENU_TEXT; }
+
+    // Opens the dialog, lets `user` act in it, and returns the modal result.
+    int Run(const std::function<void(tcFakeWindow&)>& user) {
+        windows.scripts.push_back([&](CDialog&, tcFakeWindow& window) { user(window); });
+        return dialog.DoModal();
+    }
+    bool Logged(const std::string& line) const {
+        return std::find(windows.log.begin(), windows.log.end(), line) != windows.log.end();
+    }
+
+    tcFakeWindowSystem windows;
+    CExtractDlg dialog{windows};
+};
+
+TEST_F(ExtractDialog, OpensWithEmptyFieldsTheAboutEntryAndTheIcon) {
+    Run([&](tcFakeWindow& window) {
+        for (const int id : {IDC_SOURCE_PATH, IDC_OUTPUT_FOLDER, IDC_FILE_PROGRESS}) {
+            EXPECT_EQ(window.Control(id).text, "") << id;
+        }
+        EXPECT_EQ(window.Control(IDC_PROGRESS).pos, 0);
+        EXPECT_EQ(window.Control(IDC_PROGRESS).high, 100);
+        EXPECT_TRUE(window.Control(IDCANCEL).enabled);
+    });
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"RunModal 102", "SystemMenu separator",
+                                                     "SystemMenu 16 &About Kestrune...",
+                                                     "SetIcon big 128", "SetIcon small 128"}));
+}
+
+TEST_F(ExtractDialog, AboutEntryNeedsASystemMenuAndItsString) {
+    const struct {
+        bool hasSystemMenu;
+        std::string text;
+    } cases[] = {{false, KESTRUNE_ABOUT_MENU_TEXT}, {true, ""}};
+    for (const auto& [hasSystemMenu, text] : cases) {
+        windows.log.clear();
+        windows.hasSystemMenu = hasSystemMenu;
+        windows.strings[IDS_ABOUTBOX] = text;
+        Run([](tcFakeWindow&) {});
+        EXPECT_EQ(windows.log, (std::vector<std::string>{"RunModal 102", "SetIcon big 128",
+                                                         "SetIcon small 128"}));
+    }
+}
+
+TEST_F(ExtractDialog, DataExchangeMovesAllThreeTextsBothWays) {
+    Run([&](tcFakeWindow& window) {
+        dialog.m_strSourcePath = "a/PACKED.DAT";
+        dialog.m_strOutputFolder = "out";
+        dialog.m_strFileProgress = "ARCH3D.BSA";
+        dialog.UpdateData(false);
+        EXPECT_EQ(window.Control(IDC_SOURCE_PATH).text, "a/PACKED.DAT");
+        EXPECT_EQ(window.Control(IDC_OUTPUT_FOLDER).text, "out");
+        EXPECT_EQ(window.Control(IDC_FILE_PROGRESS).text, "ARCH3D.BSA");
+
+        window.Type(IDC_SOURCE_PATH, "typed.dat");
+        window.Type(IDC_OUTPUT_FOLDER, "typed");
+        window.Type(IDC_FILE_PROGRESS, "label");
+        dialog.UpdateData(true);
+        EXPECT_EQ(dialog.m_strSourcePath, "typed.dat");
+        EXPECT_EQ(dialog.m_strOutputFolder, "typed");
+        EXPECT_EQ(dialog.m_strFileProgress, "label");
+    });
+}
+
+TEST_F(ExtractDialog, FilePickerHasItsSettingsEveryTime) {
+    Run([&](tcFakeWindow& window) {
+        window.Type(IDC_SOURCE_PATH, "elsewhere/PACKED.DAT");
+        dialog.OnCommand(IDC_BROWSE_SOURCE);
+        ASSERT_TRUE(window.openFileSettings);
+        EXPECT_EQ(window.openFileSettings->initialName, "PACKED.DAT");
+        EXPECT_EQ(window.openFileSettings->filterDescription, "Daggerfall pack file (packed.dat)");
+        EXPECT_EQ(window.openFileSettings->filterPattern, "packed.dat");
+        EXPECT_EQ(window.openFileSettings->defaultExtension, ".DAT");
+        EXPECT_FALSE(window.openFileSettings->mustExist);
+        dialog.OnCommand(IDC_BROWSE_OUTPUT);
+    });
+    EXPECT_TRUE(Logged("PickFolder Select Output Folder"));
+}
+
+TEST_F(ExtractDialog, CancelledPicksKeepHandTypedText) {
+    Run([&](tcFakeWindow& window) {
+        window.Type(IDC_SOURCE_PATH, "typed.dat");
+        window.Type(IDC_OUTPUT_FOLDER, "typed");
+        dialog.OnBrowseSource();
+        dialog.OnBrowseOutput();
+        EXPECT_EQ(window.Control(IDC_SOURCE_PATH).text, "typed.dat");
+        EXPECT_EQ(window.Control(IDC_OUTPUT_FOLDER).text, "typed");
+        EXPECT_EQ(dialog.m_strSourcePath, "");
+        EXPECT_EQ(dialog.m_strOutputFolder, "");
+    });
+}
+
+TEST_F(ExtractDialog, APickPutsTheOtherFieldsStoredValueBack) {
+    Run([&](tcFakeWindow& window) {
+        window.Type(IDC_OUTPUT_FOLDER, "typed");
+        window.picks = {"/data/PACKED.DAT"};
+        dialog.OnBrowseSource();
+        EXPECT_EQ(window.Control(IDC_SOURCE_PATH).text, "/data/PACKED.DAT");
+        EXPECT_EQ(window.Control(IDC_OUTPUT_FOLDER).text, "") << "never read, so nothing stored";
+
+        window.Type(IDC_OUTPUT_FOLDER, "read");
+        dialog.OnExtract(); // reads the fields; fails on the missing archive
+        window.Type(IDC_OUTPUT_FOLDER, "typed after");
+        window.Type(IDC_SOURCE_PATH, "typed.dat");
+        window.picks = {"/out/picked"};
+        dialog.OnBrowseOutput();
+        EXPECT_EQ(window.Control(IDC_OUTPUT_FOLDER).text, "/out/picked");
+        EXPECT_EQ(window.Control(IDC_SOURCE_PATH).text, "/data/PACKED.DAT");
+    });
+}
+
+TEST_F(ExtractDialog, ASecondPickReplacesTheFirst) {
+    Run([&](tcFakeWindow& window) {
+        window.picks = {"/one", "/two", "/a/PACKED.DAT", "/b/packed.dat"};
+        dialog.OnBrowseOutput();
+        dialog.OnBrowseOutput();
+        dialog.OnBrowseSource();
+        dialog.OnBrowseSource();
+        EXPECT_EQ(window.Control(IDC_OUTPUT_FOLDER).text, "/two");
+        EXPECT_EQ(window.Control(IDC_SOURCE_PATH).text, "/b/packed.dat");
+    });
+}
+
+class ExtractRun : public ExtractDialog {
+protected:
+    void SetUp() override { fs::create_directory(Output()); }
+    std::string Output() const { return dir / "out"; }
+    std::string Archive(const std::vector<tcEntrySpec>& entries) const {
+        const std::string path = dir / "PACKED.DAT";
+        WriteFile(path, BuildArchive(entries));
+        return path;
+    }
+    // Types both paths, presses Extract and then Close.
+    int Extract(const std::string& source, const std::string& folder) {
+        return Run([&](tcFakeWindow& window) {
+            window.Type(IDC_SOURCE_PATH, source);
+            window.Type(IDC_OUTPUT_FOLDER, folder);
+            testing::internal::CaptureStdout();
+            dialog.OnCommand(IDOK);
+            printed = testing::internal::GetCapturedStdout();
+            EXPECT_FALSE(window.result) << "Extract ended the dialog";
+            after = window.Controls();
+            dialog.OnCommand(IDCANCEL);
+        });
+    }
+    // The log from the click of Extract on.
+    std::vector<std::string> RunLog() const {
+        const auto init = std::find(windows.log.begin(), windows.log.end(), "SetIcon small 128");
+        return {init + 1, windows.log.end()};
+    }
+
+    tcTempDir dir;
+    tcBytes arch = PatternBytes(0x100000 + 300, 31);
+    tcBytes snd = PatternBytes(5000, 32);
+    std::string printed;
+    std::map<int, tcFakeControl> after; // the controls as Extract left them
+};
+
+TEST_F(ExtractRun, ExtractsBothFilesWithCloseDisabledMeanwhile) {
+    EXPECT_EQ(
+        Extract(Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd)}),
+                Output()),
+        IDCANCEL);
+    EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
+    EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
+    EXPECT_EQ(RunLog(), (std::vector<std::string>{"Enable 2 off", "Enable 2 on", "EndDialog 2"}));
+    EXPECT_EQ(after.at(IDC_PROGRESS).pos, 0);
+    EXPECT_EQ(after.at(IDC_PROGRESS).high, 5000);
+    EXPECT_EQ(after.at(IDC_FILE_PROGRESS).text, "");
+    EXPECT_TRUE(after.at(IDCANCEL).enabled);
+    EXPECT_EQ(after.at(IDC_OUTPUT_FOLDER).text, Output());
+}
+
+TEST_F(ExtractRun, MissingPathsWarnWithoutTouchingClose) {
+    const std::pair<std::string, std::string> cases[] = {{"", ""}, {"PACKED.DAT", ""}, {"", "out"}};
+    for (const auto& [source, folder] : cases) {
+        windows.log.clear();
+        Extract(source, folder);
+        EXPECT_EQ(RunLog(), (std::vector<std::string>{MISSING, "EndDialog 2"}));
+    }
+}
+
+TEST_F(ExtractRun, FailureWarnsWhileCloseIsStillDisabled) {
+    Extract(dir / "NOPE.DAT", Output());
+    EXPECT_EQ(RunLog(),
+              (std::vector<std::string>{"Enable 2 off", FAILED, "Enable 2 on", "EndDialog 2"}));
+}
+
+TEST_F(ExtractRun, DamagedArchiveWarnsAndTheDialogStaysOpen) {
+    const tcBytes bad = Chunk({0x00, 0x0C});
+    Extract(Archive({{"ARCH3D.BSA", 1, bad}, ImplodedEntry("DAGGER.SND", snd)}), Output());
+    EXPECT_EQ(printed, "Literal setting: 0\nError: Bad second header byte.\n");
+    EXPECT_EQ(RunLog(),
+              (std::vector<std::string>{"Enable 2 off", FAILED, "Enable 2 on", "EndDialog 2"}));
+    EXPECT_EQ(after.at(IDC_FILE_PROGRESS).text, "ARCH3D.BSA");
+    EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
+}
+
+TEST_F(ExtractDialog, EscAndCloseEndTheRunExtractDoesNot) {
+    EXPECT_EQ(Run([&](tcFakeWindow&) { dialog.OnCommand(IDCANCEL); }), IDCANCEL);
+    EXPECT_EQ(Run([&](tcFakeWindow& window) {
+                  dialog.OnCommand(IDOK);
+                  EXPECT_FALSE(window.result);
+              }),
+              -1);
+}
+
+class AboutCommand : public ExtractDialog, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(AboutCommand, OpensTheAboutBox) {
+    Run([&](tcFakeWindow&) { dialog.OnSysCommand(GetParam(), 0); });
+    // The box's OK ends the box, not the dialog.
+    EXPECT_EQ(windows.log,
+              (std::vector<std::string>{"RunModal 102", "SystemMenu separator",
+                                        "SystemMenu 16 &About Kestrune...", "SetIcon big 128",
+                                        "SetIcon small 128", "RunModal 100", "EndDialog 1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(LowFourBitsIgnored, AboutCommand, testing::Range(0x0010u, 0x0020u));
+
+class OtherSysCommand : public ExtractDialog, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(OtherSysCommand, GetsTheDefaultHandling) {
+    Run([&](tcFakeWindow&) { dialog.OnSysCommand(GetParam(), 0); });
+    EXPECT_EQ(windows.log.back(), "DefaultSysCommand " + std::to_string(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Neighbours, OtherSysCommand,
+                         testing::Values(0x0000u, 0x000Fu, 0x0020u, 0x0110u, SYSCOMMAND_MINIMIZE,
+                                         SYSCOMMAND_CLOSE));
+
+TEST_F(ExtractDialog, HelpAsksForTheTopicOfTheDialog) {
+    Run([&](tcFakeWindow&) { dialog.OnCommand(ID_HELP); });
+    windows.scripts.push_back([](CDialog& about, tcFakeWindow&) { about.OnHelp(); });
+    CAboutDlg about(windows);
+    EXPECT_EQ(about.DoModal(), -1);
+    EXPECT_TRUE(Logged("Help 131174")); // 0x20000 + 102
+    EXPECT_TRUE(Logged("Help 131172")); // 0x20000 + 100
+}
+
+TEST(ExtractApp, RunsOneModalDialogThenEnds) {
+    tcFakeWindowSystem windows;
+    windows.scripts.push_back([](CDialog& dialog, tcFakeWindow&) { dialog.OnCommand(IDCANCEL); });
+    EXPECT_FALSE(CExtractApp().InitInstance(windows));
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"RunModal 102", "SetIcon big 128",
+                                                     "SetIcon small 128", "EndDialog 2"}));
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+class IWindowSystem;
+
+// The application: one modal main dialog, and when it ends the program ends.
+class CExtractApp {
+public:
+    // Runs the main dialog modally. Returns false: there is nothing left to
+    // run once the dialog has gone, so the toolkit ends the program.
+    bool InitInstance(IWindowSystem& windows);
+};

@@ -1,0 +1,104 @@
+#include "ui/extract_dlg.h"
+
+#include "archive/extract_command.h"
+#include "ui/about_dlg.h"
+#include "ui/dialog_templates.h"
+#include "ui/resource.h"
+#include "ui/window_system.h"
+
+namespace {
+
+// System-menu command ids use only their upper twelve bits; the system keeps
+// the low four for itself.
+constexpr unsigned SYSCOMMAND_ID_MASK = 0xFFF0;
+
+} // namespace
+
+CExtractDlg::CExtractDlg(IWindowSystem& windows)
+    : CDialog(windows, MAIN_DIALOG_TEMPLATE), m_hIcon(windows.LoadAppIcon(IDR_MAINFRAME)) {}
+
+void CExtractDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Text(dx, IDC_SOURCE_PATH, m_strSourcePath);
+    DDX_Text(dx, IDC_OUTPUT_FOLDER, m_strOutputFolder);
+    DDX_Control(dx, IDC_PROGRESS, m_ctlProgress);
+    DDX_Text(dx, IDC_FILE_PROGRESS, m_strFileProgress);
+    DDX_Control(dx, IDCANCEL, m_btnClose);
+}
+
+bool CExtractDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (Window().HasSystemMenu()) {
+        const std::string aboutMenu = Windows().LoadAppString(IDS_ABOUTBOX);
+        if (!aboutMenu.empty()) {
+            Window().AppendSystemMenuSeparator();
+            Window().AppendSystemMenuItem(IDM_ABOUTBOX, aboutMenu);
+        }
+    }
+    Window().SetIcon(m_hIcon, tcIconSize::Big);
+    Window().SetIcon(m_hIcon, tcIconSize::Small);
+    return true;
+}
+
+// Extract has its own entry ahead of the base's IDOK, so it never closes the
+// dialog.
+bool CExtractDlg::OnCommand(int id) {
+    switch (id) {
+    case IDC_BROWSE_SOURCE: OnBrowseSource(); return true;
+    case IDC_BROWSE_OUTPUT: OnBrowseOutput(); return true;
+    case IDOK: OnExtract(); return true;
+    default: return CDialog::OnCommand(id);
+    }
+}
+
+void CExtractDlg::OnSysCommand(unsigned commandId, std::intptr_t param) {
+    if ((commandId & SYSCOMMAND_ID_MASK) == IDM_ABOUTBOX) {
+        CAboutDlg about(Windows());
+        about.DoModal();
+    } else {
+        CDialog::OnSysCommand(commandId, param);
+    }
+}
+
+void CExtractDlg::OnExtract() {
+    ::OnExtract(*this);
+}
+
+void CExtractDlg::OnBrowseSource() {
+    if (const auto path = Window().PickOpenFile(SOURCE_PICKER_SETTINGS)) {
+        m_strSourcePath = *path;
+        UpdateData(false);
+    }
+}
+
+void CExtractDlg::OnBrowseOutput() {
+    if (const auto folder = Window().PickFolder(OUTPUT_PICKER_TITLE)) {
+        m_strOutputFolder = *folder;
+        UpdateData(false);
+    }
+}
+
+tcExtractPaths CExtractDlg::FetchPaths() {
+    UpdateData(true);
+    return {m_strSourcePath, m_strOutputFolder};
+}
+
+void CExtractDlg::ShowFileName(std::string_view name) {
+    m_strFileProgress = name;
+    UpdateData(false);
+}
+
+void CExtractDlg::SetProgressRange(std::int32_t total) {
+    m_ctlProgress.SetRange32(0, total);
+}
+
+void CExtractDlg::SetProgressPos(std::int32_t pos) {
+    m_ctlProgress.SetPos(pos);
+}
+
+void CExtractDlg::EnableClose(bool on) {
+    m_btnClose.EnableWindow(on);
+}
+
+void CExtractDlg::ShowWarning(std::string_view text, std::string_view caption) {
+    Window().ShowWarningBox(text, caption);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "archive/extract_host.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
+#include "ui/dialog_window.h"
+
+inline constexpr tcOpenFileSettings SOURCE_PICKER_SETTINGS = {
+    "PACKED.DAT", "Daggerfall pack file (packed.dat)", "packed.dat", ".DAT", false};
+inline constexpr std::string_view OUTPUT_PICKER_TITLE = "Select Output Folder";
+
+// The main dialog: the archive and folder fields with their Browse buttons,
+// the progress bar and the file label, Extract and Close. It is the host
+// through which the Extract command reads the paths and shows its progress.
+//
+// The members hold the fields as the dialog last read them (at each Extract)
+// or as a pick set them since; every transfer into the dialog rewrites all
+// three bound texts, so a pick also puts the other field's stored value back.
+class CExtractDlg : public CDialog, public IExtractHost {
+public:
+    explicit CExtractDlg(IWindowSystem& windows);
+
+    bool OnInitDialog() override;
+    bool OnCommand(int id) override;
+    void OnSysCommand(unsigned commandId, std::intptr_t param) override;
+
+    void OnExtract();
+    void OnBrowseSource();
+    void OnBrowseOutput();
+
+    tcExtractPaths FetchPaths() override;
+    void ShowFileName(std::string_view name) override;
+    void SetProgressRange(std::int32_t total) override;
+    void SetProgressPos(std::int32_t pos) override;
+    void EnableClose(bool on) override;
+    void ShowWarning(std::string_view text, std::string_view caption) override;
+
+    tcIconHandle m_hIcon;
+    std::string m_strSourcePath;
+    std::string m_strOutputFolder;
+    CProgressCtrl m_ctlProgress;
+    std::string m_strFileProgress;
+    CButton m_btnClose;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+};
