@@ -1,0 +1,354 @@
+#include "ui/qt/qt_dialog_window.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+
+#include "ui/dialog.h"
+#include "ui/dialog_templates.h"
+#include "ui/qt/qt_window_system.h"
+#include "ui/resource.h"
+
+namespace {
+
+using namespace tcStyle;
+
+constexpr std::uint32_t BUTTON_TYPE_MASK = 0x0F, STATIC_TYPE_MASK = 0x1F;
+
+QString FromLocal(std::string_view text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToLocal(const QString& text) {
+    return text.toLocal8Bit().toStdString();
+}
+
+// value * numerator / denominator, rounded to the nearest, as the platform
+// of the templates scales dialog units.
+int MulDiv(int value, int numerator, int denominator) {
+    return (value * numerator + denominator / 2) / denominator;
+}
+
+Qt::WindowFlags WindowFlagsOf(const tcDialogTemplate& dialogTemplate) {
+    // A window of its own gets its own taskbar entry; a dialog rides on its
+    // owner's. The customised hints leave out the maximise button.
+    Qt::WindowFlags flags = (dialogTemplate.exStyle & WS_EX_APPWINDOW) ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint;
+    if (dialogTemplate.style & CAPTION) {
+        flags |= Qt::WindowTitleHint;
+    }
+    if (dialogTemplate.style & SYSMENU) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    if (dialogTemplate.style & MINIMIZEBOX) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    return flags;
+}
+
+// The one filter as Qt spells it, "description (pattern)".
+QString NameFilter(const tcOpenFileSettings& settings) {
+    const QString description = FromLocal(settings.filterDescription);
+    const QString pattern = '(' + FromLocal(settings.filterPattern) + ')';
+    return description.endsWith(pattern) ? description : description + ' ' + pattern;
+}
+
+} // namespace
+
+tcQtDialogWindow::tcQtDialogWindow(CDialog& dialog, QWidget* owner)
+    : QDialog(owner, WindowFlagsOf(dialog.Template())), m_dialog(dialog),
+      m_template(dialog.Template()) {
+    // The template's face is the platform's dialog font, here the system's
+    // own, at the template's size. Its base units are measured as the
+    // template's platform does: the average width over the alphabet in both
+    // cases, rounded, and the height.
+    QFont dialogFont = font();
+    dialogFont.setPointSize(m_template.fontPointSize);
+    setFont(dialogFont);
+    const QFontMetrics metrics(dialogFont);
+    const int alphabet =
+        metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_baseUnits = QSize((alphabet / 26 + 1) / 2, metrics.height());
+
+    setWindowTitle(FromLocal(m_template.caption));
+    setFixedSize(DialogUnitsToPixels(0, 0, m_template.width, m_template.height).size());
+    CreateControls();
+    if (m_template.style & SYSMENU) {
+        if (m_template.style & MINIMIZEBOX) {
+            m_systemMenu.append({SYSCOMMAND_MINIMIZE, "Mi&nimise"});
+        }
+        m_systemMenu.append({SYSCOMMAND_CLOSE, "&Close\tAlt+F4"});
+    }
+}
+
+QString tcQtDialogWindow::ControlName(std::size_t index) {
+    return QString("control-%1").arg(index);
+}
+
+QRect tcQtDialogWindow::DialogUnitsToPixels(int x, int y, int width, int height) const {
+    const int w = m_baseUnits.width(), h = m_baseUnits.height();
+    return {MulDiv(x, w, 4), MulDiv(y, h, 8), MulDiv(width, w, 4), MulDiv(height, h, 8)};
+}
+
+void tcQtDialogWindow::CreateControls() {
+    QWidget* previousTabStop = nullptr;
+    for (std::size_t index = 0; index < m_template.controls.size(); ++index) {
+        const tcControlTemplate& control = m_template.controls[index];
+        QRect place = DialogUnitsToPixels(control.x, control.y, control.width, control.height);
+        QWidget* widget = nullptr;
+        switch (control.controlClass) {
+        case tcControlClass::Button: {
+            auto* button = new QPushButton(FromLocal(control.text), this);
+            button->setDefault((control.style & BUTTON_TYPE_MASK) == BS_DEFPUSHBUTTON);
+            const int id = control.id;
+            connect(button, &QPushButton::clicked, this, [this, id] { m_dialog.OnCommand(id); });
+            widget = button;
+            break;
+        }
+        case tcControlClass::Edit: widget = new QLineEdit(FromLocal(control.text), this); break;
+        case tcControlClass::Static:
+            if ((control.style & STATIC_TYPE_MASK) == SS_ICON) {
+                // An icon control takes the size of the system's large icon.
+                auto* icon = new QLabel(this);
+                const int side = style()->pixelMetric(QStyle::PM_LargeIconSize);
+                icon->setPixmap(AppIcon(control.iconId).pixmap(side, side));
+                place.setSize({side, side});
+                widget = icon;
+            } else if ((control.style & STATIC_TYPE_MASK) == SS_ETCHEDHORZ) {
+                auto* line = new QFrame(this);
+                line->setFrameShape(QFrame::HLine);
+                line->setFrameShadow(QFrame::Sunken);
+                place.setHeight(std::max(place.height(), 2));
+                widget = line;
+            } else {
+                auto* label = new QLabel(FromLocal(control.text), this);
+                label->setTextFormat(Qt::PlainText);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                // The template's boxes fit its own font's glyphs; a wider
+                // face must not clip the text.
+                place.setWidth(std::max(place.width(), label->sizeHint().width()));
+                widget = label;
+            }
+            break;
+        case tcControlClass::Progress: {
+            auto* bar = new QProgressBar(this);
+            bar->setRange(0, 100);
+            bar->setValue(0);
+            bar->setTextVisible(false);
+            widget = bar;
+            break;
+        }
+        }
+        widget->setObjectName(ControlName(index));
+        widget->setGeometry(place);
+        if (control.style & TABSTOP) {
+            widget->setFocusPolicy(Qt::StrongFocus);
+            if (previousTabStop) {
+                setTabOrder(previousTabStop, widget);
+            } else {
+                m_firstTabStop = widget;
+            }
+            previousTabStop = widget;
+        } else {
+            widget->setFocusPolicy(Qt::NoFocus);
+        }
+        if (control.id != IDC_STATIC) {
+            m_items[control.id] = widget;
+        }
+    }
+}
+
+int tcQtDialogWindow::RunModal() {
+    m_dialog.Attach(*this);
+    if (m_dialog.OnInitDialog() && m_firstTabStop) {
+        m_firstTabStop->setFocus();
+    }
+    // Owned dialogs are centred over their owner by Qt; the rest in the
+    // primary screen's work area.
+    if (!parentWidget()) {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    const int result = exec();
+    m_dialog.Detach();
+    return result;
+}
+
+QWidget& tcQtDialogWindow::Item(int id) const {
+    return *m_items.at(id);
+}
+
+QProgressBar& tcQtDialogWindow::Progress(int id) const {
+    return *qobject_cast<QProgressBar*>(&Item(id));
+}
+
+std::string tcQtDialogWindow::GetItemText(int id) const {
+    QWidget& item = Item(id);
+    if (const auto* edit = qobject_cast<QLineEdit*>(&item)) {
+        return ToLocal(edit->text());
+    }
+    if (const auto* label = qobject_cast<QLabel*>(&item)) {
+        return ToLocal(label->text());
+    }
+    if (const auto* button = qobject_cast<QPushButton*>(&item)) {
+        return ToLocal(button->text());
+    }
+    return {};
+}
+
+void tcQtDialogWindow::SetItemText(int id, std::string_view text) {
+    QWidget& item = Item(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(&item)) {
+        edit->setText(FromLocal(text));
+    } else if (auto* label = qobject_cast<QLabel*>(&item)) {
+        label->setText(FromLocal(text));
+    } else if (auto* button = qobject_cast<QPushButton*>(&item)) {
+        button->setText(FromLocal(text));
+    }
+    item.repaint();
+}
+
+void tcQtDialogWindow::EnableItem(int id, bool on) {
+    Item(id).setEnabled(on);
+    Item(id).repaint();
+}
+
+// The bar behaves as the platform's progress control: a new range keeps the
+// position, clamped into it, and an empty range shows an empty bar rather
+// than Qt's busy animation.
+void tcQtDialogWindow::SetProgressRange(int id, std::int32_t low, std::int32_t high) {
+    QProgressBar& bar = Progress(id);
+    const int pos = bar.value();
+    bar.setRange(low, high > low ? high : low + 1);
+    bar.setValue(std::clamp(pos, bar.minimum(), bar.maximum()));
+    bar.repaint();
+}
+
+void tcQtDialogWindow::SetProgressPos(int id, std::int32_t pos) {
+    QProgressBar& bar = Progress(id);
+    bar.setValue(std::clamp(pos, bar.minimum(), bar.maximum()));
+    bar.repaint();
+}
+
+void tcQtDialogWindow::ShowWarningBox(std::string_view text, std::string_view caption) {
+    QMessageBox box(QMessageBox::Warning, FromLocal(caption), FromLocal(text), QMessageBox::Ok,
+                    this);
+    box.exec();
+}
+
+std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettings& settings) {
+    QFileDialog picker(this);
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    picker.setAcceptMode(QFileDialog::AcceptOpen);
+    picker.setFileMode(settings.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    picker.setFilter(picker.filter() & ~QDir::CaseSensitive);
+    picker.setNameFilter(NameFilter(settings));
+    QString extension = FromLocal(settings.defaultExtension);
+    if (extension.startsWith('.')) {
+        extension.remove(0, 1); // Qt wants the extension without its dot
+    }
+    picker.setDefaultSuffix(extension);
+    picker.selectFile(FromLocal(settings.initialName));
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(picker.selectedFiles().constFirst()).toStdString();
+}
+
+std::optional<std::string> tcQtDialogWindow::PickFolder(std::string_view title) {
+    QFileDialog picker(this, FromLocal(title));
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    picker.setFileMode(QFileDialog::Directory);
+    picker.setOption(QFileDialog::ShowDirsOnly);
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(picker.selectedFiles().constFirst()).toStdString();
+}
+
+bool tcQtDialogWindow::HasSystemMenu() const {
+    return m_template.style & SYSMENU;
+}
+
+void tcQtDialogWindow::AppendSystemMenuSeparator() {
+    m_systemMenu.append({0, QString()});
+}
+
+void tcQtDialogWindow::AppendSystemMenuItem(unsigned commandId, std::string_view text) {
+    m_systemMenu.append({commandId, FromLocal(text)});
+}
+
+// Qt keeps one window icon with all its sizes, so the big and the small icon
+// are the same call.
+void tcQtDialogWindow::SetIcon(tcIconHandle icon, tcIconSize) {
+    setWindowIcon(AppIcon(icon));
+}
+
+void tcQtDialogWindow::DefaultSysCommand(unsigned commandId, std::intptr_t) {
+    switch (commandId) {
+    case SYSCOMMAND_CLOSE: m_dialog.OnCommand(IDCANCEL); break;
+    case SYSCOMMAND_MINIMIZE:
+        if (m_template.style & MINIMIZEBOX) {
+            showMinimized();
+        }
+        break;
+    default: break;
+    }
+}
+
+void tcQtDialogWindow::ShowHelp(std::uint32_t) {
+    QMessageBox::information(this, "Kestrune", "No help file is installed for Kestrune.");
+}
+
+void tcQtDialogWindow::EndDialog(int result) {
+    done(result);
+}
+
+void tcQtDialogWindow::reject() {
+    m_dialog.OnCommand(IDCANCEL);
+}
+
+void tcQtDialogWindow::closeEvent(QCloseEvent* event) {
+    m_dialog.OnSysCommand(SYSCOMMAND_CLOSE, 0);
+    event->setAccepted(!isVisible());
+}
+
+void tcQtDialogWindow::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_systemMenu.isEmpty()) {
+        return;
+    }
+    QMenu menu(this);
+    for (const auto& [commandId, text] : m_systemMenu) {
+        if (commandId == 0) {
+            menu.addSeparator();
+        } else {
+            menu.addAction(text)->setData(commandId);
+        }
+    }
+    if (const QAction* chosen = menu.exec(event->globalPos())) {
+        m_dialog.OnSysCommand(chosen->data().toUInt(), 0);
+    }
+}
+
+void tcQtDialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        m_dialog.OnHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
