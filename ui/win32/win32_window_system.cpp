@@ -52,9 +52,8 @@ bool ModifierHeld() {
 int tcWin32WindowSystem::RunModal(CDialog& dialog) {
     tcModalRun run{dialog, m_modalWindows.empty() ? nullptr : m_modalWindows.back(), {}};
     m_modalWindows.push_back(nullptr);
-    const INT_PTR result =
-        DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(dialog.Template().id), run.owner, DialogProc,
-                        reinterpret_cast<LPARAM>(&run));
+    const INT_PTR result = DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(dialog.Template().id),
+                                           run.owner, DialogProc, reinterpret_cast<LPARAM>(&run));
     m_modalWindows.pop_back();
     dialog.Detach();
     return static_cast<int>(result);
