@@ -6,6 +6,7 @@
 #     the two fields and Enter write both files with the sample's checksums;
 #   - a damaged archive shows the "Extract failed" box and the dialog stays;
 #   - the system menu's last entry opens "About Kestrune", Enter closes it;
+#   - F1 starts the help viewer;
 #   - Esc ends the program.
 # Screenshots of each step go to BUILD/screenshots.
 #
@@ -151,6 +152,15 @@ focus 'About Kestrune'
 xdotool key Return
 wait_for 20 no_window_named 'About Kestrune' || fail "Enter did not close the About box"
 echo "Kestrune.exe: the system menu opens 'About Kestrune', Enter closes it"
+
+# F1 asks WinHelp for the program's help file, which does not exist; Wine's
+# help viewer says so. It is a program of its own, ended at clean-up.
+focus Kestrune
+xdotool key F1
+wait_for 30 window_named 'Wine Help' || fail "F1 did not start the help viewer"
+sleep 1
+shot help
+echo "Kestrune.exe: F1 opens the help viewer"
 
 focus Kestrune
 xdotool key Escape
