@@ -87,7 +87,7 @@ TEST_F(ExtractDialog, DataExchangeMovesAllThreeTextsBothWays) {
     });
 }
 
-TEST_F(ExtractDialog, FilePickerHasItsSettingsEveryTime) {
+TEST_F(ExtractDialog, FilePickerGetsItsSettingsWhateverTheFieldHolds) {
     Run([&](tcFakeWindow& window) {
         window.Type(IDC_SOURCE_PATH, "elsewhere/PACKED.DAT");
         dialog.OnCommand(IDC_BROWSE_SOURCE);

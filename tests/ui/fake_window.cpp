@@ -41,16 +41,15 @@ void tcFakeWindow::ShowWarningBox(std::string_view text, std::string_view captio
 std::optional<std::string> tcFakeWindow::PickOpenFile(const tcOpenFileSettings& settings) {
     openFileSettings = settings;
     m_log.push_back("PickOpenFile");
-    if (picks.empty()) {
-        return std::nullopt;
-    }
-    std::optional<std::string> pick = picks.front();
-    picks.pop_front();
-    return pick;
+    return NextPick();
 }
 
 std::optional<std::string> tcFakeWindow::PickFolder(std::string_view title) {
     m_log.push_back("PickFolder " + std::string(title));
+    return NextPick();
+}
+
+std::optional<std::string> tcFakeWindow::NextPick() {
     if (picks.empty()) {
         return std::nullopt;
     }

@@ -53,6 +53,8 @@ public:
     std::optional<int> result;                          // set by EndDialog
 
 private:
+    std::optional<std::string> NextPick();
+
     std::map<int, tcFakeControl> m_controls;
     std::vector<std::string>& m_log;
 };

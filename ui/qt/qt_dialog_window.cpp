@@ -181,8 +181,8 @@ int tcQtDialogWindow::RunModal() {
     // Owned dialogs are centred over their owner by Qt; the rest in the
     // primary screen's work area.
     if (!parentWidget()) {
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        move(area.center() - rect().center());
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        QGuiApplication::primaryScreen()->availableGeometry()));
     }
     const int result = exec();
     m_dialog.Detach();

@@ -1,0 +1,400 @@
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "tests/support/files.h"
+#include "tools/implode/archive_builder.h"
+#include "ui/about_dlg.h"
+#include "ui/dialog_templates.h"
+#include "ui/extract_dlg.h"
+#include "ui/qt/qt_dialog_window.h"
+#include "ui/qt/qt_window_system.h"
+#include "ui/resource.h"
+
+Q_DECLARE_METATYPE(const tcDialogTemplate*)
+
+namespace {
+
+// Calls `act` with the modal window (or the popup menu) that the caller is
+// about to open, once it is up. A window that `act` leaves open, because a
+// check failed half-way, is closed so that the test goes on.
+void WhenUp(std::function<void(QWidget&)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+        QWidget* window = QApplication::activePopupWidget();
+        if (!window) {
+            window = QApplication::activeModalWidget();
+        }
+        QVERIFY(window);
+        act(*window);
+        if (window->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(window)) {
+                dialog->done(-1);
+            } else {
+                window->close();
+            }
+        }
+    });
+}
+
+// Control `id` of the main dialog.
+template <class tWidget> tWidget& Control(QWidget& window, int id) {
+    const auto& controls = MAIN_DIALOG_TEMPLATE.controls;
+    for (std::size_t index = 0; index < controls.size(); ++index) {
+        if (controls[index].id == id) {
+            if (auto* widget = window.findChild<tWidget*>(tcQtDialogWindow::ControlName(index))) {
+                return *widget;
+            }
+        }
+    }
+    qFatal("no control %d", id);
+}
+
+QString Text(QWidget& window, int id) {
+    return Control<QLineEdit>(window, id).text();
+}
+
+QString Local(const std::string& path) {
+    return QString::fromLocal8Bit(path.c_str());
+}
+
+// Dialog units to pixels as the templates' platform does.
+int Pixels(int units, int base, int per) {
+    return (units * base + per / 2) / per;
+}
+
+} // namespace
+
+class tcQtDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ControlsSitAtTheirPlaces_data();
+    void ControlsSitAtTheirPlaces();
+    void OpensCentredFixedWithExtractFocused();
+    void TabVisitsTheTemplateOrder();
+    void EnterInAFieldExtracts_data();
+    void EnterInAFieldExtracts();
+    void DamagedArchiveWarnsAndTheDialogStaysOpen();
+    void EndsTheModalRun_data();
+    void EndsTheModalRun();
+    void FilePickerIsConfigured();
+    void FolderPickerIsConfigured();
+    void ContextMenuOpensTheAboutBox();
+    void F1SaysThereIsNoHelpFile();
+
+private:
+    tcQtWindowSystem m_windows;
+};
+
+void tcQtDialogTest::ControlsSitAtTheirPlaces_data() {
+    QTest::addColumn<const tcDialogTemplate*>("dialogTemplate");
+    QTest::addColumn<int>("index");
+    for (const tcDialogTemplate* dialogTemplate : {&MAIN_DIALOG_TEMPLATE, &ABOUT_DIALOG_TEMPLATE}) {
+        for (std::size_t index = 0; index < dialogTemplate->controls.size(); ++index) {
+            const tcControlTemplate& control = dialogTemplate->controls[index];
+            QTest::addRow("%d: %d %s", dialogTemplate->id, static_cast<int>(index),
+                          control.text.empty() ? "(no text)" : control.text.data())
+                << dialogTemplate << static_cast<int>(index);
+        }
+    }
+}
+
+void tcQtDialogTest::ControlsSitAtTheirPlaces() {
+    QFETCH(const tcDialogTemplate*, dialogTemplate);
+    QFETCH(int, index);
+    const tcControlTemplate& control = dialogTemplate->controls[static_cast<std::size_t>(index)];
+    CExtractDlg mainDialog(m_windows);
+    CAboutDlg about(m_windows);
+    CDialog& dialog =
+        dialogTemplate == &MAIN_DIALOG_TEMPLATE ? static_cast<CDialog&>(mainDialog) : about;
+    WhenUp([&](QWidget& window) {
+        QCOMPARE(window.font().pointSize(), dialogTemplate->fontPointSize);
+        const QFontMetrics metrics(window.font());
+        const int w =
+            (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") /
+                 26 +
+             1) /
+            2;
+        const int h = metrics.height();
+        QCOMPARE(window.size(),
+                 QSize(Pixels(dialogTemplate->width, w, 4), Pixels(dialogTemplate->height, h, 8)));
+
+        auto* widget = window.findChild<QWidget*>(
+            tcQtDialogWindow::ControlName(static_cast<std::size_t>(index)));
+        QVERIFY(widget);
+        QCOMPARE(widget->pos(), QPoint(Pixels(control.x, w, 4), Pixels(control.y, h, 8)));
+        const QSize size(Pixels(control.width, w, 4), Pixels(control.height, h, 8));
+        if (control.iconId) {
+            QCOMPARE(widget->size(), QSize(32, 32));
+        } else if (qobject_cast<QLabel*>(widget)) {
+            // A label grows where the face is wider than the template's.
+            QCOMPARE(widget->height(), size.height());
+            QVERIFY(widget->width() >= size.width());
+        } else {
+            QCOMPARE(widget->size(), size);
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !control.iconId) {
+            QCOMPARE(label->text(), Local(std::string(control.text)));
+        }
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            QCOMPARE(button->text(), Local(std::string(control.text)));
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    dialog.DoModal();
+}
+
+void tcQtDialogTest::OpensCentredFixedWithExtractFocused() {
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        QCOMPARE(window.windowTitle(), QString("Kestrune"));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.windowType(), Qt::Window); // its own taskbar entry
+        QVERIFY(!window.windowIcon().isNull());
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY((window.geometry().center() - centre).manhattanLength() <= 2);
+
+        auto& extract = Control<QPushButton>(window, IDOK);
+        QVERIFY(extract.isDefault());
+        QCOMPARE(window.focusWidget(), &extract);
+        for (const int id : {IDC_SOURCE_PATH, IDC_OUTPUT_FOLDER}) {
+            QCOMPARE(Text(window, id), QString());
+        }
+        QCOMPARE(Control<QLabel>(window, IDC_FILE_PROGRESS).text(), QString());
+        QCOMPARE(Control<QProgressBar>(window, IDC_PROGRESS).value(), 0);
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    dialog.DoModal();
+}
+
+void tcQtDialogTest::TabVisitsTheTemplateOrder() {
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        QList<QWidget*> expected;
+        for (const int id : {IDOK, IDCANCEL, IDC_SOURCE_PATH, IDC_BROWSE_SOURCE, IDC_OUTPUT_FOLDER,
+                             IDC_BROWSE_OUTPUT}) {
+            expected.append(&Control<QWidget>(window, id));
+        }
+        QList<QWidget*> visited;
+        QWidget* widget = window.focusWidget();
+        do {
+            visited.append(widget);
+            widget = widget->nextInFocusChain();
+            while (!(widget->focusPolicy() & Qt::TabFocus) || widget == &window) {
+                widget = widget->nextInFocusChain();
+            }
+        } while (widget != visited.front());
+        QCOMPARE(visited, expected);
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    dialog.DoModal();
+}
+
+void tcQtDialogTest::EnterInAFieldExtracts_data() {
+    QTest::addColumn<int>("field");
+    QTest::newRow("in the archive field") << IDC_SOURCE_PATH;
+    QTest::newRow("in the folder field") << IDC_OUTPUT_FOLDER;
+}
+
+void tcQtDialogTest::EnterInAFieldExtracts() {
+    QFETCH(int, field);
+    const tcTempDir dir;
+    const tcBytes arch = PatternBytes(0x100000 + 5000, 41), snd = PatternBytes(3000, 42);
+    WriteFile(dir / "PACKED.DAT",
+              BuildArchive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd)}));
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        QTest::keyClicks(&Control<QLineEdit>(window, IDC_SOURCE_PATH), Local(dir / "PACKED.DAT"));
+        QTest::keyClicks(&Control<QLineEdit>(window, IDC_OUTPUT_FOLDER), Local(dir.Path()));
+        QTest::keyClick(&Control<QLineEdit>(window, field), Qt::Key_Return);
+        QTRY_VERIFY(std::filesystem::exists(dir / "DAGGER.SND"));
+        QVERIFY(window.isVisible()); // Extract never closes the dialog
+        QCOMPARE(Control<QLabel>(window, IDC_FILE_PROGRESS).text(), QString());
+        QCOMPARE(Control<QProgressBar>(window, IDC_PROGRESS).value(), 0);
+        QCOMPARE(Control<QProgressBar>(window, IDC_PROGRESS).maximum(), 3000);
+        QVERIFY(Control<QPushButton>(window, IDCANCEL).isEnabled());
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+    QVERIFY(ReadFile(dir / "ARCH3D.BSA") == arch);
+    QVERIFY(ReadFile(dir / "DAGGER.SND") == snd);
+}
+
+void tcQtDialogTest::DamagedArchiveWarnsAndTheDialogStaysOpen() {
+    const tcTempDir dir;
+    WriteFile(dir / "PACKED.DAT", BuildArchive({{"ARCH3D.BSA", 1, Chunk({0x00, 0x0C})}}));
+    CExtractDlg dialog(m_windows);
+    bool warned = false;
+    WhenUp([&](QWidget& window) {
+        Control<QLineEdit>(window, IDC_SOURCE_PATH).setText(Local(dir / "PACKED.DAT"));
+        Control<QLineEdit>(window, IDC_OUTPUT_FOLDER).setText(Local(dir.Path()));
+        WhenUp([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QString("Extract failed"));
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QVERIFY(!Control<QPushButton>(window, IDCANCEL).isEnabled());
+            warned = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(&Control<QPushButton>(window, IDOK), Qt::LeftButton);
+        QVERIFY(warned);
+        QVERIFY(window.isVisible());
+        QVERIFY(Control<QPushButton>(window, IDCANCEL).isEnabled());
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+}
+
+void tcQtDialogTest::EndsTheModalRun_data() {
+    QTest::addColumn<int>("ending");
+    QTest::newRow("Esc") << 0;
+    QTest::newRow("Close") << 1;
+    QTest::newRow("the close box") << 2;
+}
+
+void tcQtDialogTest::EndsTheModalRun() {
+    QFETCH(int, ending);
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        switch (ending) {
+        case 0: QTest::keyClick(&window, Qt::Key_Escape); break;
+        case 1: QTest::mouseClick(&Control<QPushButton>(window, IDCANCEL), Qt::LeftButton); break;
+        default: window.close(); break;
+        }
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+}
+
+void tcQtDialogTest::FilePickerIsConfigured() {
+    const tcTempDir dir;
+    for (const char* name : {"PACKED.DAT", "packed.dat", "Packed.Dat", "OTHER.DAT", "packed.da"}) {
+        WriteFile(dir / name, {1});
+    }
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        Control<QLineEdit>(window, IDC_SOURCE_PATH).setText("elsewhere/PACKED.DAT");
+        WhenUp([&](QWidget& modal) {
+            auto* picker = qobject_cast<QFileDialog*>(&modal);
+            QVERIFY(picker);
+            QVERIFY(picker->testOption(QFileDialog::DontUseNativeDialog));
+            QCOMPARE(picker->acceptMode(), QFileDialog::AcceptOpen);
+            QCOMPARE(picker->fileMode(), QFileDialog::AnyFile); // no must-exist check
+            QCOMPARE(picker->nameFilters(), QStringList{"Daggerfall pack file (packed.dat)"});
+            QCOMPARE(picker->defaultSuffix(), QString("DAT"));
+            auto* name = picker->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            QCOMPARE(name->text(), QString("PACKED.DAT"));
+
+            picker->setDirectory(Local(dir.Path()));
+            auto* view = picker->findChild<QAbstractItemView*>("listView");
+            QVERIFY(view);
+            const auto listed = [view] {
+                QStringList names;
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                    names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+                }
+                names.sort();
+                return names;
+            };
+            QTRY_COMPARE(listed(), (QStringList{"PACKED.DAT", "Packed.Dat", "packed.dat"}));
+
+            name->setText("NEW");
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(&Control<QPushButton>(window, IDC_BROWSE_SOURCE), Qt::LeftButton);
+        QCOMPARE(Text(window, IDC_SOURCE_PATH), Local(dir / "NEW.DAT"));
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    dialog.DoModal();
+}
+
+void tcQtDialogTest::FolderPickerIsConfigured() {
+    const tcTempDir dir;
+    std::filesystem::create_directory(dir / "out");
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        WhenUp([&](QWidget& modal) {
+            auto* picker = qobject_cast<QFileDialog*>(&modal);
+            QVERIFY(picker);
+            QCOMPARE(picker->windowTitle(), QString("Select Output Folder"));
+            QCOMPARE(picker->fileMode(), QFileDialog::Directory);
+            QVERIFY(picker->testOption(QFileDialog::ShowDirsOnly));
+            QVERIFY(picker->testOption(QFileDialog::DontUseNativeDialog));
+            picker->setDirectory(Local(dir.Path()));
+            picker->selectFile(Local(dir / "out"));
+            static_cast<QDialog*>(picker)->accept();
+        });
+        QTest::mouseClick(&Control<QPushButton>(window, IDC_BROWSE_OUTPUT), Qt::LeftButton);
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(dir / "out"));
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    dialog.DoModal();
+}
+
+void tcQtDialogTest::ContextMenuOpensTheAboutBox() {
+    CExtractDlg dialog(m_windows);
+    bool aboutSeen = false;
+    WhenUp([&](QWidget& window) {
+        WhenUp([&](QWidget& popup) {
+            auto* menu = qobject_cast<QMenu*>(&popup);
+            QVERIFY(menu);
+            const QList<QAction*> actions = menu->actions();
+            QVERIFY(actions.size() >= 2);
+            QVERIFY(actions.end()[-2]->isSeparator());
+            QCOMPARE(actions.back()->text(), QString("&About Kestrune..."));
+            WhenUp([&](QWidget& about) {
+                QCOMPARE(about.windowTitle(), QString("About Kestrune"));
+                QCOMPARE(about.parentWidget(), &window);
+                QStringList texts;
+                for (const QLabel* label : about.findChildren<QLabel*>()) {
+                    texts << label->text();
+                }
+                QVERIFY(texts.contains("Kestrune Version 1.0"));
+                QVERIFY(texts.contains(KESTRUNE_MAKERS_NOTICE));
+                aboutSeen = true;
+                QTest::keyClick(&about, Qt::Key_Return);
+            });
+            QTest::keyClick(menu, Qt::Key_A); // the entry's mnemonic
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                window.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&window, &event);
+        QVERIFY(aboutSeen);
+        QVERIFY(window.isVisible());
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+}
+
+void tcQtDialogTest::F1SaysThereIsNoHelpFile() {
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        WhenUp([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString("No help file is installed for Kestrune."));
+            box->accept();
+        });
+        QTest::keyClick(&window, Qt::Key_F1);
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+}
+
+QTEST_MAIN(tcQtDialogTest)
+#include "qt_dialog_test.moc"
