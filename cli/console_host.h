@@ -13,10 +13,11 @@
 // lines; everything for people goes to standard error: the progress bar on
 // a terminal, one line per finished file, warnings and the summary.
 //
-// While the bar is shown, standard output is fully buffered and flushed
-// before anything is drawn, so the decoder's lines never break into the bar
-// when both streams share a terminal. The host must therefore be created
-// before anything is printed to standard output.
+// While the bar is shown, standard output is fully buffered: the bar flushes
+// it above itself before each redraw and every line for people flushes it
+// first, so the decoder's lines never break into the bar when both streams
+// share a terminal. The host must therefore be created before anything is
+// printed to standard output.
 class tcConsoleHost : public IExtractHost {
 public:
     // `quiet` drops the bar, the per-file lines and the summary; warnings stay.

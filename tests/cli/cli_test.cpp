@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string SAMPLE = std::string(KESTRUNE_SAMPLES) + "/PACKED.DAT";
+// What the core puts between the output folder and a stored name.
+const std::string SEP(1, static_cast<char>(fs::path::preferred_separator));
 const std::string EXTRACT_FAILED =
     "kestrune-cli: Extract failed. Please check your paths and try again.";
 
@@ -33,13 +33,26 @@ std::string Repeat(const std::string& line, int times) {
 const std::string SAMPLE_STDOUT = Repeat("Literal setting: 0\n", 6);
 const std::string SAMPLE_FILE_LINES = "ARCH3D.BSA: 2400000 bytes\nDAGGER.SND: 3000000 bytes\n";
 
+// The summary's " in 0.04 s" becomes " in T s".
+std::string WithoutTime(std::string text) {
+    const std::size_t end = text.rfind(" s\n");
+    const std::size_t start = text.rfind(" in ", end);
+    if (end == std::string::npos || start == std::string::npos || end + 3 != text.size()) {
+        return text;
+    }
+    const std::string time = text.substr(start + 4, end - start - 4);
+    if (time.empty() || time.find_first_not_of("0123456789.") != std::string::npos) {
+        return text;
+    }
+    return text.replace(start + 4, end - start - 4, "T");
+}
+
 class Cli : public testing::Test {
 protected:
     // Runs kestrune-cli; the time in its summary line reads "T".
     tcRunResult Run(const std::vector<std::string>& args) {
         tcRunResult result = RunProgram(KESTRUNE_CLI, args, scratch.Path());
-        static const std::regex time(" in [0-9]+\\.[0-9]+ s\n");
-        result.err = std::regex_replace(result.err, time, " in T s\n");
+        result.err = WithoutTime(result.err);
         return result;
     }
 
@@ -188,8 +201,8 @@ TEST_F(Cli, FileFailures) {
         {"OutputIsAFile",
          {archive, regularFile},
          "",
-         EXTRACT_FAILED + " (cannot create '" + regularFile +
-             "/ARCH3D.BSA': " + std::strerror(ENOTDIR) + ")\n"},
+         EXTRACT_FAILED + " (cannot create '" + regularFile + SEP +
+             "ARCH3D.BSA': " + std::strerror(ENOTDIR) + ")\n"},
         {"ParentIsAFile",
          {archive, regularFile + "/sub"},
          "",
@@ -208,8 +221,8 @@ TEST_F(Cli, FileFailures) {
     if (haveDevFull) {
         SCOPED_TRACE("DiskFull");
         ExpectRun(Run({archive, full}), 1, "Literal setting: 0\nLiteral setting: 0\n",
-                  "ARCH3D.BSA: 500 bytes\n" + EXTRACT_FAILED + " (cannot write '" + full +
-                      "/DAGGER.SND': " + std::strerror(ENOSPC) + ")\n");
+                  "ARCH3D.BSA: 500 bytes\n" + EXTRACT_FAILED + " (cannot write '" + full + SEP +
+                      "DAGGER.SND': " + std::strerror(ENOSPC) + ")\n");
     }
 }
 
