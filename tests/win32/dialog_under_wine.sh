@@ -4,9 +4,10 @@
 #   - kestrune-cli.exe unpacks the sample;
 #   - Kestrune.exe shows its window "Kestrune"; the sample's paths typed into
 #     the two fields and Enter write both files with the sample's checksums;
+#   - both Browse buttons open their pickers, and Esc cancels them;
 #   - a damaged archive shows the "Extract failed" box and the dialog stays;
 #   - the system menu's last entry opens "About Kestrune", Enter closes it;
-#   - F1 starts the help viewer;
+#   - F1 starts the help viewer (in a second run);
 #   - Esc ends the program.
 # Screenshots of each step go to BUILD/screenshots.
 #
@@ -51,7 +52,12 @@ wait_for() {
     done
 }
 
-window_named() { xdotool search --name "^$1\$" | head -n 1; }
+# window_named TITLE: prints the window's id; fails when there is none.
+window_named() {
+    local found
+    found=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1) || true
+    [ -n "$found" ] && echo "$found"
+}
 no_window_named() { ! xdotool search --name "^$1\$" >/dev/null 2>&1; }
 checksums_match() { (cd "$1" && sha256sum --quiet -c "$samples/SHA256SUMS"); }
 windows_path() { winepath -w "$1" 2>/dev/null; }
@@ -59,8 +65,7 @@ windows_path() { winepath -w "$1" 2>/dev/null; }
 # focus TITLE: gives the window the keyboard; there is no window manager.
 focus() {
     local window
-    window=$(window_named "$1")
-    [ -n "$window" ] || fail "no window '$1'"
+    window=$(window_named "$1") || fail "no window '$1'"
     timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus '$1'"
 }
 
@@ -125,8 +130,29 @@ wait_for 120 checksums_match "$work/out" || fail "the dialog did not write the s
 grep -q '^Literal setting: 0' "$work/stdout" || fail "no decoder lines on standard output"
 echo "Kestrune.exe: Enter wrote both files of the sample, checksums match"
 
-# The folder field still has the focus.
-type_paths "$damaged" "$work/damaged" shift+Tab shift+Tab
+# The folder field still has the focus; its Browse button is the next tab
+# stop, the archive's the one before. Both pickers open over the dialog,
+# and Esc cancels them.
+focus Kestrune
+xdotool key shift+Tab space
+wait_for 30 window_named Open || fail "the archive's Browse did not open the file picker"
+sleep 1
+shot open-file
+focus Open
+xdotool key Escape
+wait_for 20 no_window_named Open || fail "Esc did not cancel the file picker"
+focus Kestrune
+xdotool key Tab Tab space
+wait_for 30 window_named 'Browse for Folder' || fail "the folder's Browse did not open the folder picker"
+sleep 1
+shot browse-folder
+focus 'Browse for Folder'
+xdotool key Escape
+wait_for 20 no_window_named 'Browse for Folder' || fail "Esc did not cancel the folder picker"
+echo "Kestrune.exe: both Browse buttons open their pickers, Esc cancels them"
+
+# The folder's Browse button has the focus now.
+type_paths "$damaged" "$work/damaged" shift+Tab shift+Tab shift+Tab
 xdotool key Return
 wait_for 60 window_named 'Extract failed' || fail "no 'Extract failed' box for a damaged archive"
 sleep 0.5
@@ -153,17 +179,21 @@ xdotool key Return
 wait_for 20 no_window_named 'About Kestrune' || fail "Enter did not close the About box"
 echo "Kestrune.exe: the system menu opens 'About Kestrune', Enter closes it"
 
-# F1 asks WinHelp for the program's help file, which does not exist; Wine's
-# help viewer says so. It is a program of its own, ended at clean-up.
-focus Kestrune
-xdotool key F1
-wait_for 30 window_named 'Wine Help' || fail "F1 did not start the help viewer"
-sleep 1
-shot help
-echo "Kestrune.exe: F1 opens the help viewer"
-
 focus Kestrune
 xdotool key Escape
 wait_for 30 eval '! kill -0 "$app_pid"' || fail "Esc did not end the program"
 app_pid=
 echo "Kestrune.exe: Esc ended the program"
+
+# F1 asks WinHelp for the program's help file, which does not exist, and
+# waits for the help viewer, which asks whether to look for the file: so
+# this runs last, in a second run of the program that clean-up ends.
+"$wine_run" "$program" >/dev/null 2>&1 &
+app_pid=$!
+wait_for 60 window_named Kestrune || fail "the window 'Kestrune' did not appear again"
+focus Kestrune
+xdotool key F1
+wait_for 30 window_named 'Wine Help' || fail "F1 did not start the help viewer"
+sleep 1
+shot help
+echo "Kestrune.exe: F1 asks the help viewer for Kestrune.HLP"
