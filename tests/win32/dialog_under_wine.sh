@@ -7,8 +7,8 @@
 #   - both Browse buttons open their pickers, and Esc cancels them;
 #   - a damaged archive shows the "Extract failed" box and the dialog stays;
 #   - the system menu's last entry opens "About Kestrune", Enter closes it;
-#   - F1 starts the help viewer (in a second run);
-#   - Esc ends the program.
+#   - Esc ends the program, and so does Alt+F4 in a second run;
+#   - F1 starts the help viewer, in a third.
 # Screenshots of each step go to BUILD/screenshots.
 #
 #   dialog_under_wine.sh BUILD SAMPLES
@@ -185,12 +185,26 @@ wait_for 30 eval '! kill -0 "$app_pid"' || fail "Esc did not end the program"
 app_pid=
 echo "Kestrune.exe: Esc ended the program"
 
+# start_again: another run of the program, with its window up.
+start_again() {
+    "$wine_run" "$program" >/dev/null 2>&1 &
+    app_pid=$!
+    wait_for 60 window_named Kestrune || fail "the window 'Kestrune' did not appear again"
+}
+
+# Alt+F4 arrives as the system's close command, which the dialog hands to
+# the default handling: that ends the run as Esc does.
+start_again
+focus Kestrune
+xdotool key alt+F4
+wait_for 30 eval '! kill -0 "$app_pid"' || fail "Alt+F4 did not end the program"
+app_pid=
+echo "Kestrune.exe: Alt+F4 ended the program"
+
 # F1 asks WinHelp for the program's help file, which does not exist, and
 # waits for the help viewer, which asks whether to look for the file: so
-# this runs last, in a second run of the program that clean-up ends.
-"$wine_run" "$program" >/dev/null 2>&1 &
-app_pid=$!
-wait_for 60 window_named Kestrune || fail "the window 'Kestrune' did not appear again"
+# this runs last, in a run of the program that clean-up ends.
+start_again
 focus Kestrune
 xdotool key F1
 wait_for 30 window_named 'Wine Help' || fail "F1 did not start the help viewer"
