@@ -63,10 +63,11 @@ checksums_match() { (cd "$1" && sha256sum --quiet -c "$samples/SHA256SUMS"); }
 windows_path() { winepath -w "$1" 2>/dev/null; }
 
 # focus TITLE: gives the window the keyboard; there is no window manager.
+# A window just created may not be shown yet, and X refuses it the focus.
 focus() {
     local window
     window=$(window_named "$1") || fail "no window '$1'"
-    timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus '$1'"
+    wait_for 15 timeout 5 xdotool windowfocus --sync "$window" || fail "cannot focus '$1'"
 }
 
 shot() { import -window root "$shots/$1.png"; }
