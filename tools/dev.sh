@@ -3,7 +3,10 @@
 #
 #   tools/dev.sh sample   build, extract samples/PACKED.DAT, check the files
 #   tools/dev.sh test     build twice (optimised; AddressSanitizer and
-#                         UndefinedBehaviorSanitizer) and run every test
+#                         UndefinedBehaviorSanitizer) and run every test;
+#                         cross-build the Windows programs and test them
+#                         under Wine
+#   tools/dev.sh windows  only the Windows part: build/win32/Kestrune.exe
 #   tools/dev.sh bench    build optimised, run the micro benchmarks, then
 #                         bench/extract.sh against gzip -dc
 #
@@ -15,6 +18,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake make g++ googletest libgtest-dev libbenchmark-dev time qt6-base-dev)
+# The Windows build: MinGW-w64, 32-bit Wine, and for driving the dialog a
+# virtual X server, xdotool and ImageMagick's import; icoutils' wrestool and
+# icotool read the program's resources.
+windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xdotool icoutils
+                  imagemagick)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -60,6 +68,28 @@ run_tests() {
     ctest --test-dir "$root/build/$1" --output-on-failure -j "$jobs"
 }
 
+install_windows_tools() {
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        as_root dpkg --add-architecture i386
+    fi
+    install_missing "${windows_packages[@]}"
+}
+
+# Cross-builds Kestrune.exe and kestrune-cli.exe into build/win32, runs the
+# cross-built tests under Wine (the resource checks among them), then drives
+# the dialog under Wine in a virtual X server. Each run has a fresh prefix.
+windows_build() {
+    build win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_GUI=OFF
+    local prefix status=0
+    prefix=$(mktemp -d)
+    WINEPREFIX=$prefix run_tests win32 || status=$?
+    WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+    [ "$status" -eq 0 ] || return "$status"
+    timeout 240 bash "$root/tests/win32/dialog_under_wine.sh" "$root/build/win32" "$root/samples"
+}
+
 case "${1:-}" in
 sample)
     install_missing "${packages[@]}"
@@ -73,13 +103,20 @@ bench)
     ;;
 test)
     install_missing "${packages[@]}"
+    install_windows_tools
     build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON
     run_tests sanitize
+    windows_build
     build release -DCMAKE_BUILD_TYPE=Release
     run_tests release
     ;;
+windows)
+    install_missing "${packages[@]}"
+    install_windows_tools
+    windows_build
+    ;;
 *)
-    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 1
     ;;
 esac

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <random>
 
 #include "tests/support/files.h"
@@ -174,7 +175,7 @@ TEST(ExpandCopies, RandomStreamsMatchTheByteByByteMeaning) {
             const tcBytes& all = script.reference.out;
             const auto limit = static_cast<std::uint32_t>(1 + random() % all.size());
             EXPECT_EQ(ExpandStream(stream, 0x100000).output, all);
-            EXPECT_EQ(ExpandStream(stream, limit).output, tcBytes(all.begin(), all.begin() + limit));
+            EXPECT_EQ(ExpandStream(stream, limit).output, tcBytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(limit)));
         }
     }
 }

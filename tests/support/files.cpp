@@ -3,9 +3,33 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <string>
+
+#if defined(_WIN32)
+#include <process.h>
+#endif
+
+namespace {
+
+std::FILE* TemporaryStream() {
+#if defined(_WIN32)
+    // The C runtime's tmpfile() makes its files in the root of the current
+    // drive, which needs administrator rights, under names that collide
+    // between processes. "D" removes the file when it is closed.
+    static unsigned serial = 0;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("kestrune-" + std::to_string(_getpid()) + "-" + std::to_string(++serial) + ".tmp");
+    return _wfopen(path.c_str(), L"w+bD");
+#else
+    return std::tmpfile();
+#endif
+}
+
+} // namespace
 
 tcFilePtr StreamOf(const tcBytes& bytes) {
-    tcFilePtr file(std::tmpfile());
+    tcFilePtr file(TemporaryStream());
     if (!file ||
         (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())) {
         throw std::runtime_error("cannot make a temporary stream");

@@ -1,0 +1,109 @@
+// Ahead of <windows.h>: the style constants of the templates bear the names
+// of the platform's macros.
+#include "ui/dialog_templates.h"
+
+#include "ui/win32/win32_window_system.h"
+
+#include <optional>
+
+#include "ui/dialog.h"
+#include "ui/win32/win32_dialog_window.h"
+
+namespace {
+
+// One modal run: the dialog object and, once WM_INITDIALOG has come, its
+// window.
+struct tcModalRun {
+    CDialog& dialog;
+    HWND owner;
+    std::optional<tcWin32DialogWindow> window;
+};
+
+tcModalRun* RunOf(HWND window) {
+    return reinterpret_cast<tcModalRun*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
+// The templates place both dialogs at 0, 0 without a centring style, so they
+// are centred as the dialog framework does: over the owner, or in the work
+// area when there is none or it is minimised.
+void Centre(HWND window, HWND owner) {
+    RECT area;
+    if (owner && !IsIconic(owner)) {
+        GetWindowRect(owner, &area);
+    } else {
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    }
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// F1 with Shift, Ctrl or Alt held is not a request for help.
+bool ModifierHeld() {
+    return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+}
+
+} // namespace
+
+int tcWin32WindowSystem::RunModal(CDialog& dialog) {
+    tcModalRun run{dialog, m_modalWindows.empty() ? nullptr : m_modalWindows.back(), {}};
+    m_modalWindows.push_back(nullptr);
+    const INT_PTR result = DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(dialog.Template().id),
+                                           run.owner, DialogProc, reinterpret_cast<LPARAM>(&run));
+    m_modalWindows.pop_back();
+    dialog.Detach();
+    return static_cast<int>(result);
+}
+
+tcIconHandle tcWin32WindowSystem::LoadAppIcon(int id) {
+    return ToIconHandle(LoadIconA(m_hInstance, MAKEINTRESOURCEA(id)));
+}
+
+std::string tcWin32WindowSystem::LoadAppString(int id) {
+    char text[256] = {};
+    const int length = LoadStringA(m_hInstance, static_cast<UINT>(id), text, sizeof text);
+    return std::string(text, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+INT_PTR CALLBACK tcWin32WindowSystem::DialogProc(HWND window, UINT message, WPARAM wParam,
+                                                 LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* run = reinterpret_cast<tcModalRun*>(lParam);
+        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        run->window.emplace(window);
+        Centre(window, run->owner);
+        run->dialog.Attach(*run->window);
+        return run->dialog.OnInitDialog() ? TRUE : FALSE;
+    }
+    tcModalRun* run = RunOf(window);
+    if (!run || !run->window) {
+        return FALSE;
+    }
+    switch (message) {
+    case WM_COMMAND:
+        // Buttons, Enter (IDOK) and Esc (IDCANCEL) arrive as BN_CLICKED;
+        // the edits' notifications are of no interest.
+        if (HIWORD(wParam) == BN_CLICKED) {
+            return run->dialog.OnCommand(LOWORD(wParam)) ? TRUE : FALSE;
+        }
+        return FALSE;
+    case WM_SYSCOMMAND:
+        run->dialog.OnSysCommand(static_cast<unsigned>(wParam), lParam);
+        return TRUE;
+    case WM_HELP:
+        if (ModifierHeld()) {
+            return FALSE;
+        }
+        run->dialog.OnHelp();
+        return TRUE;
+    case WM_PAINT: return run->window->PaintIconic() ? TRUE : FALSE;
+    case WM_QUERYDRAGICON:
+        // One of the messages whose result a dialog procedure returns itself.
+        return reinterpret_cast<INT_PTR>(run->window->DragIcon());
+    default: return FALSE;
+    }
+}
