@@ -3,7 +3,11 @@
 #
 #   tools/dev.sh sample   build, extract samples/PACKED.DAT, check the files
 #   tools/dev.sh test     build twice (optimised; AddressSanitizer and
-#                         UndefinedBehaviorSanitizer) and run every test
+#                         UndefinedBehaviorSanitizer) and run every test,
+#                         with a short fuzzing run in between
+#   tools/dev.sh fuzz [SECONDS]
+#                         build the libFuzzer targets with clang and run each
+#                         for SECONDS (default 600); fails on any finding
 #
 # Builds go to build/<name>. Needs a Debian machine; installs packages with
 # apt-get (through sudo when not run as root).
@@ -12,7 +16,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(cmake make g++ googletest libgtest-dev)
+packages=(cmake make g++ googletest libgtest-dev clang libclang-rt-14-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -43,6 +47,37 @@ run_tests() {
     ctest --test-dir "$root/build/$1" --output-on-failure -j "$jobs"
 }
 
+# run_fuzzer TARGET SECONDS MAX_LEN: one libFuzzer target over its corpus in
+# build/fuzz; on a finding prints the end of its log and fails. Crashing
+# inputs are kept in build/fuzz/findings.
+run_fuzzer() {
+    local target=$1 seconds=$2 max_len=$3
+    local dir="$root/build/fuzz" log="$root/build/fuzz/$1.log"
+    if ! "$dir/fuzz/${target}_fuzzer" -max_total_time="$seconds" -max_len="$max_len" \
+        -rss_limit_mb=1024 -timeout=60 -artifact_prefix="$dir/findings/$target-" \
+        "$dir/corpus/$target" >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "$target fuzzer: FINDING, see $log and $dir/findings" >&2
+        return 1
+    fi
+    echo "$target fuzzer: $(grep -o 'Done [0-9]* runs' "$log" | cut -d' ' -f2) runs in ${seconds} s, no findings"
+}
+
+# fuzz SECONDS: builds the fuzz targets with clang, writes fresh seed corpora
+# from the test encoder and runs each target for SECONDS.
+fuzz() {
+    local seconds=$1 dir="$root/build/fuzz"
+    build fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKESTRUNE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+    rm -rf "$dir/corpus"
+    mkdir -p "$dir/findings"
+    "$dir/fuzz/kestrune_fuzz_seeds" "$dir/corpus/chunk" "$dir/corpus/archive"
+    # Short inputs keep the chunk target fast; archives need room for a full
+    # 1,048,576-byte chunk, which takes some 6 kB even at its most compressed.
+    run_fuzzer chunk "$seconds" 1024
+    run_fuzzer archive "$seconds" 8192
+}
+
 case "${1:-}" in
 sample)
     install_missing "${packages[@]}"
@@ -54,11 +89,16 @@ test)
     install_missing "${packages[@]}"
     build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON
     run_tests sanitize
+    fuzz 25
     build release -DCMAKE_BUILD_TYPE=Release
     run_tests release
     ;;
+fuzz)
+    install_missing "${packages[@]}"
+    fuzz "${2:-600}"
+    ;;
 *)
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 1
     ;;
 esac
