@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "archive/archive_reader.h"
 #include "archive/output_file.h"
@@ -39,6 +41,15 @@ tcOpenedEntry OpenEntry(const std::string& sourcePath, std::int32_t index) {
                              "', which is not a plain file name");
     }
     return entry;
+}
+
+// An entry stored under the archive's own name, extracted into the
+// archive's folder, would truncate the archive while it is being read.
+void RefuseTheArchiveItself(const std::string& outputPath, const std::string& sourcePath) {
+    std::error_code notThere;
+    if (std::filesystem::equivalent(outputPath, sourcePath, notThere)) {
+        throw tcOutputError("cannot create '" + outputPath + "': it is the archive being read");
+    }
 }
 
 std::unique_ptr<std::uint8_t[]> AllocateChunkBuffer() {
@@ -116,7 +127,9 @@ tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& o
                              std::int32_t index, IExtractHost& host) {
     return Guarded([&] {
         tcOpenedEntry entry = OpenEntry(sourcePath, index);
-        tcOutputFile output(OutputPath(outputFolder, entry.record.fileName));
+        const std::string outputPath = OutputPath(outputFolder, entry.record.fileName);
+        RefuseTheArchiveItself(outputPath, sourcePath);
+        tcOutputFile output(outputPath);
         const auto buffer = AllocateChunkBuffer();
         tcExtractResult result =
             ExpandChunks(entry, buffer.get(), host, [&](const std::uint8_t* bytes, std::size_t size) {

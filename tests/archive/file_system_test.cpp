@@ -115,6 +115,18 @@ TEST_F(FileSystem, OpenFaultsNameTheFileAndKeepEarlierOutput) {
     }
 }
 
+// An entry named like the archive, extracted next to it, would truncate the
+// archive it is being read from.
+TEST_F(FileSystem, EntryNamedLikeTheArchiveNeverOverwritesIt) {
+    const std::string archive = dir / "out/PACKED.DAT";
+    const tcBytes packed = BuildArchive({ImplodedEntry("PACKED.DAT", arch, 4)});
+    WriteFile(archive, packed);
+    const tcExtractResult result = Run(archive, Output());
+    EXPECT_EQ(result.status, tcExtractStatus::Failed);
+    EXPECT_EQ(result.cause, "cannot create '" + archive + "': it is the archive being read");
+    EXPECT_EQ(ReadFile(archive), packed);
+}
+
 TEST_F(FileSystem, OutputNameThatIsADirectoryIsLeftAlone) {
     fs::create_directory(dir / "out/DAGGER.SND");
     WriteFile(dir / "out/DAGGER.SND/inside", {1, 2});
