@@ -43,6 +43,15 @@ build() {
     cmake --build "$root/build/$name" -j "$jobs"
 }
 
+# Unpacks the bundled sample into a folder that does not exist yet, so that
+# kestrune-cli creates it, and checks both files against their checksums.
+extract_sample() {
+    local out="$root/build/sample"
+    rm -rf "$out"
+    "$root/build/release/cli/kestrune-cli" "$root/samples/PACKED.DAT" "$out"
+    (cd "$out" && sha256sum -c "$root/samples/SHA256SUMS")
+}
+
 run_tests() {
     ctest --test-dir "$root/build/$1" --output-on-failure -j "$jobs"
 }
@@ -82,8 +91,7 @@ case "${1:-}" in
 sample)
     install_missing "${packages[@]}"
     build release -DCMAKE_BUILD_TYPE=Release
-    echo "The console front end is not built yet." >&2
-    exit 1
+    extract_sample
     ;;
 test)
     install_missing "${packages[@]}"

@@ -1,0 +1,97 @@
+#include "cli/console_host.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/options.h"
+
+tcConsoleHost::tcConsoleHost(tcExtractPaths paths, bool quiet)
+    : m_bar(stderr, stdout), m_bQuiet(quiet), m_paths(std::move(paths)),
+      m_started(std::chrono::steady_clock::now()) {
+    if (!m_bQuiet && m_bar.Enabled()) {
+        // Large enough for every line the decoder prints between redraws.
+        static char buffer[1 << 16];
+        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    }
+}
+
+tcExtractPaths tcConsoleHost::FetchPaths() {
+    return m_paths;
+}
+
+// The extractor names the next file, or clears the name, only once the last
+// one was written and closed: that is when it counts as finished.
+void tcConsoleHost::ShowFileName(std::string_view name) {
+    if (!m_strFileName.empty()) {
+        FinishFile();
+    }
+    m_strFileName = name;
+    m_nDone = 0;
+}
+
+void tcConsoleHost::SetProgressRange(std::int32_t total) {
+    if (!m_strFileName.empty() && !m_bQuiet) {
+        m_bar.Start(m_strFileName, total);
+    }
+}
+
+void tcConsoleHost::SetProgressPos(std::int32_t pos) {
+    if (m_strFileName.empty()) {
+        return;
+    }
+    // Within a file the position only grows; the Extract command's closing
+    // reset to 0 comes before it clears the name and must not count.
+    m_nDone = std::max<std::int64_t>(m_nDone, pos);
+    if (!m_bQuiet) {
+        m_bar.Update(m_nDone);
+    }
+}
+
+void tcConsoleHost::EnableClose(bool) {}
+
+void tcConsoleHost::ShowWarning(std::string_view text, std::string_view) {
+    m_strWarning = text;
+}
+
+void tcConsoleHost::Warn(std::string_view text, std::string_view cause) {
+    std::string line = std::string(PROGRAM_NAME) + ": " + std::string(text);
+    if (!cause.empty() && cause != text) {
+        line += " (" + std::string(cause) + ")";
+    }
+    Say(line);
+}
+
+void tcConsoleHost::Summarize(std::string_view what, std::string_view where) {
+    if (m_bQuiet) {
+        return;
+    }
+    std::string names;
+    for (std::size_t i = 0; i < m_finishedNames.size(); ++i) {
+        names += (i == 0                            ? ""
+                  : i + 1 == m_finishedNames.size() ? " and "
+                                                    : ", ") +
+                 m_finishedNames[i];
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    char tail[64];
+    std::snprintf(tail, sizeof tail, ": %lld bytes in %.2f s",
+                  static_cast<long long>(m_nFinishedBytes), seconds);
+    Say(std::string(what) + " " + names + std::string(where) + tail);
+}
+
+void tcConsoleHost::Say(const std::string& line) {
+    m_bar.Clear();
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+void tcConsoleHost::FinishFile() {
+    m_finishedNames.push_back(m_strFileName);
+    m_nFinishedBytes += m_nDone;
+    if (!m_bQuiet) {
+        Say(m_strFileName + ": " + std::to_string(m_nDone) + " bytes");
+    }
+    m_strFileName.clear();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view PROGRAM_NAME = "kestrune-cli";
+inline constexpr std::string_view VERSION_TEXT = "Kestrune " KESTRUNE_VERSION;
+
+enum class tcCliAction {
+    Extract, // the default: both entries into the output folder
+    List,
+    Test,
+    Help,
+    Version,
+};
+
+struct tcCliOptions {
+    tcCliAction action = tcCliAction::Extract;
+    bool quiet = false;
+    std::string archive;
+    std::string outputFolder; // only for Extract
+};
+
+// A command line that names no valid action; what() says what is wrong.
+class tcUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the whole command line: short options may be grouped (-qt), "--"
+// ends the options, and the arguments are taken byte for byte.
+tcCliOptions ParseOptions(int argc, const char* const* argv);
+
+// The synopsis printed after a usage error.
+std::string_view UsageText();
+// The synopsis, the options and the exit statuses, for --help.
+std::string_view HelpText();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Whether `stream` is connected to a terminal (a console on Windows).
+bool IsTerminal(std::FILE* stream);
+
+// A one-line display of how far the current file has got: its name, a bar,
+// bytes done of the total, percent and throughput. It draws only when its
+// stream is a terminal, in place with a carriage return and no escape
+// sequences or colour, so that it also works on TERM=dumb and on a Windows
+// console. Whoever prints another line on the same terminal calls Clear()
+// first.
+//
+// `above` is a stream whose lines may share the terminal, standard output
+// for the decoder's lines: before each redraw the bar steps aside, flushes
+// it, and draws again below what it printed.
+class tcProgressBar {
+public:
+    tcProgressBar(std::FILE* stream, std::FILE* above);
+
+    bool Enabled() const { return m_bEnabled; }
+
+    // Begins a file and draws it at 0 bytes.
+    void Start(std::string_view name, std::int64_t total);
+    // Redraws at most every REDRAW_INTERVAL; between redraws only the count moves.
+    void Update(std::int64_t done);
+    // Blanks the line and returns to its start; nothing is drawn until Start.
+    void Clear();
+
+    static constexpr std::chrono::milliseconds REDRAW_INTERVAL{100};
+
+private:
+    void Draw();
+
+    std::FILE* m_pStream;
+    std::FILE* m_pAbove;
+    bool m_bEnabled;
+    bool m_bShared; // m_pAbove writes to a terminal too
+    std::string m_strName;
+    std::int64_t m_nTotal = 0;
+    std::int64_t m_nDone = 0;
+    std::chrono::steady_clock::time_point m_started;
+    std::chrono::steady_clock::time_point m_lastDrawn;
+    std::size_t m_nDrawnWidth = 0;
+};
+
+// "512 B", "12.5 KiB", "3.2 MiB": a size for people.
+std::string FormatBytes(std::int64_t bytes);

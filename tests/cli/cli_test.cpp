@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/subprocess.h"
+#include "tests/support/files.h"
+#include "tools/implode/archive_builder.h"
+#include "tools/implode/compressor.h"
+#include "tools/sample/sample_archive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string SAMPLE = std::string(KESTRUNE_SAMPLES) + "/PACKED.DAT";
+// What the core puts between the output folder and a stored name.
+const std::string SEP(1, static_cast<char>(fs::path::preferred_separator));
+const std::string EXTRACT_FAILED =
+    "kestrune-cli: Extract failed. Please check your paths and try again.";
+
+std::string Repeat(const std::string& line, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += line;
+    }
+    return all;
+}
+
+const std::string SAMPLE_STDOUT = Repeat("Literal setting: 0\n", 6);
+const std::string SAMPLE_FILE_LINES = "ARCH3D.BSA: 2400000 bytes\nDAGGER.SND: 3000000 bytes\n";
+
+// The summary's " in 0.04 s" becomes " in T s".
+std::string WithoutTime(std::string text) {
+    const std::size_t end = text.rfind(" s\n");
+    const std::size_t start = text.rfind(" in ", end);
+    if (end == std::string::npos || start == std::string::npos || end + 3 != text.size()) {
+        return text;
+    }
+    const std::string time = text.substr(start + 4, end - start - 4);
+    if (time.empty() || time.find_first_not_of("0123456789.") != std::string::npos) {
+        return text;
+    }
+    return text.replace(start + 4, end - start - 4, "T");
+}
+
+class Cli : public testing::Test {
+protected:
+    // Runs kestrune-cli; the time in its summary line reads "T".
+    tcRunResult Run(const std::vector<std::string>& args) {
+        tcRunResult result = RunProgram(KESTRUNE_CLI, args, scratch.Path());
+        result.err = WithoutTime(result.err);
+        return result;
+    }
+
+    void ExpectRun(const tcRunResult& run, int status, const std::string& out,
+                   const std::string& err) {
+        EXPECT_EQ(run.status, status);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, err);
+    }
+
+    tcTempDir dir;
+    tcTempDir scratch;
+};
+
+// The sample under each action: what each stream carries and which files
+// appear.
+TEST_F(Cli, Sample) {
+    const std::string out = dir / "out";
+    fs::create_directory(out);
+    struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        bool writes;
+    } const cases[] = {
+        {"Extract",
+         {SAMPLE, out},
+         SAMPLE_STDOUT,
+         SAMPLE_FILE_LINES + "Extracted ARCH3D.BSA and DAGGER.SND into '" + out +
+             "': 5400000 bytes in T s\n",
+         true},
+        {"Quiet", {"-q", SAMPLE, out}, SAMPLE_STDOUT, "", true},
+        {"QuietLongAfterPaths", {SAMPLE, out, "--quiet"}, SAMPLE_STDOUT, "", true},
+        {"Test",
+         {"--test", SAMPLE},
+         SAMPLE_STDOUT,
+         SAMPLE_FILE_LINES +
+             "Tested ARCH3D.BSA and DAGGER.SND, the archive is sound: 5400000 bytes in T s\n",
+         false},
+        {"TestQuietGrouped", {"-qt", SAMPLE}, SAMPLE_STDOUT, "", false},
+        {"List",
+         {"-l", SAMPLE},
+         "ARCH3D.BSA       2400000        133\nDAGGER.SND       3000000     523268\n",
+         "",
+         false},
+    };
+    const tcBytes arch = SampleMeshes(SAMPLE_ARCH_BYTES);
+    const tcBytes snd = SampleSounds(SAMPLE_SND_BYTES);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(out);
+        fs::create_directory(out);
+        ExpectRun(Run(c.args), 0, c.out, c.err);
+        if (c.writes) {
+            EXPECT_EQ(ReadFile(out + "/ARCH3D.BSA"), arch);
+            EXPECT_EQ(ReadFile(out + "/DAGGER.SND"), snd);
+        } else {
+            EXPECT_TRUE(fs::is_empty(out));
+        }
+    }
+}
+
+// A damaged second chunk of entry 1: the decoder's lines on standard output,
+// exit status 2, entry 0 complete and entry 1 holding its first chunk.
+TEST_F(Cli, FatalHeaderInTheSecondChunkOfEntryOne) {
+    const tcBytes arch = PatternBytes(3000, 1);
+    const tcBytes snd = PatternBytes(1000, 2);
+    const tcBytes firstChunk = Chunk(ImplodeStream(snd.data(), snd.size(), 6));
+    const tcEntrySpec entry0 = ImplodedEntry("ARCH3D.BSA", arch);
+    const std::size_t secondStream = 8 + 2 * 25 + entry0.data.size() + firstChunk.size() + 36;
+    struct {
+        const char* name;
+        tcBytes secondChunk;
+        std::string printed;
+        std::string message;
+    } const cases[] = {
+        {"CodedLiterals", Chunk({0x01, 0x04, 0x00}),
+         "Literal setting: 1\nError: Variable-length literals are not supported.\n",
+         "Variable-length literals are not supported."},
+        {"BadLiteralMode", Chunk({0x02, 0x04, 0x00}), "Literal setting: 2\nError: Bad header.\n",
+         "Bad header."},
+        {"BadDictionaryBits", Chunk({0x00, 0x07, 0x00}),
+         "Literal setting: 0\nError: Bad second header byte.\n", "Bad second header byte."},
+        {"ArchiveEnds", {}, "Literal setting: -2147483648\nError: Bad header.\n", "Bad header."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tcBytes data = firstChunk;
+        data.insert(data.end(), c.secondChunk.begin(), c.secondChunk.end());
+        const std::string archive = dir / "PACKED.DAT";
+        WriteFile(archive, BuildArchive({entry0, {"DAGGER.SND", 2000, data}}));
+        const std::string out = dir / "out";
+        fs::remove_all(out);
+        fs::create_directory(out);
+        const std::string stdoutLines = "Literal setting: 0\nLiteral setting: 0\n" + c.printed;
+        const std::string cause = "(archive '" + archive + "': 'DAGGER.SND', chunk 2 at offset " +
+                                  std::to_string(secondStream) + ": " + c.message + ")\n";
+
+        ExpectRun(Run({archive, out}), 2, stdoutLines,
+                  "ARCH3D.BSA: 3000 bytes\n" + EXTRACT_FAILED + " " + cause);
+        EXPECT_EQ(ReadFile(out + "/ARCH3D.BSA"), arch);
+        EXPECT_EQ(ReadFile(out + "/DAGGER.SND"), snd);
+
+        ExpectRun(Run({"-t", archive}), 2, stdoutLines,
+                  "ARCH3D.BSA: 3000 bytes\nkestrune-cli: The archive is damaged. " + cause);
+        ExpectRun(Run({"-q", archive, out}), 2, stdoutLines, EXTRACT_FAILED + " " + cause);
+    }
+}
+
+// Files that cannot be opened or written: exit status 1 and one line that
+// names the file and gives the system's reason.
+TEST_F(Cli, FileFailures) {
+    const std::string archive = dir / "PACKED.DAT";
+    WriteFile(archive, BuildArchive({ImplodedEntry("ARCH3D.BSA", PatternBytes(500, 3)),
+                                     ImplodedEntry("DAGGER.SND", PatternBytes(700, 4))}));
+    const std::string missing = dir / "NO SUCH.DAT";
+    const std::string regularFile = dir / "not a folder";
+    WriteFile(regularFile, {1, 2, 3});
+    const std::string full = dir / "full";
+    fs::create_directory(full);
+    const bool haveDevFull = fs::exists("/dev/full");
+    if (haveDevFull) {
+        fs::create_symlink("/dev/full", full + "/DAGGER.SND");
+    }
+    struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    } const cases[] = {
+        {"MissingArchive",
+         {missing, dir / "new"},
+         "",
+         EXTRACT_FAILED + " (cannot open archive '" + missing + "': " + std::strerror(ENOENT) +
+             ")\n"},
+        {"MissingArchiveTested",
+         {"-t", missing},
+         "",
+         "kestrune-cli: Test failed. (cannot open archive '" + missing +
+             "': " + std::strerror(ENOENT) + ")\n"},
+        {"MissingArchiveListed",
+         {"-l", missing},
+         "",
+         "kestrune-cli: cannot open archive '" + missing + "': " + std::strerror(ENOENT) + "\n"},
+        {"OutputIsAFile",
+         {archive, regularFile},
+         "",
+         EXTRACT_FAILED + " (cannot create '" + regularFile + SEP +
+             "ARCH3D.BSA': " + std::strerror(ENOTDIR) + ")\n"},
+        {"ParentIsAFile",
+         {archive, regularFile + "/sub"},
+         "",
+         "kestrune-cli: cannot create folder '" + regularFile + "/sub': " + std::strerror(ENOTDIR) +
+             "\n"},
+        {"EmptyArchivePath",
+         {"", dir / "new"},
+         "",
+         "kestrune-cli: Please specify source file and destination path.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRun(Run(c.args), 1, c.out, c.err);
+        EXPECT_FALSE(fs::exists(dir / "new"));
+    }
+    if (haveDevFull) {
+        SCOPED_TRACE("DiskFull");
+        ExpectRun(Run({archive, full}), 1, "Literal setting: 0\nLiteral setting: 0\n",
+                  "ARCH3D.BSA: 500 bytes\n" + EXTRACT_FAILED + " (cannot write '" + full + SEP +
+                      "DAGGER.SND': " + std::strerror(ENOSPC) + ")\n");
+    }
+}
+
+// A missing output folder is created with its parents; spaces and bytes
+// outside ASCII pass through unchanged.
+TEST_F(Cli, MissingFolderIsCreatedAndPathsAreTakenAsGiven) {
+    const std::string folder = dir / "Arena 2 \xc3\xa4";
+    fs::create_directory(folder);
+    const std::string archive = folder + "/PACKED \xe2\x80\x94 copy.DAT";
+    const tcBytes arch = PatternBytes(1500, 5);
+    const tcBytes snd = NoiseBytes(900, 6);
+    WriteFile(archive, BuildArchive({ImplodedEntry("ARCH3D.BSA", arch),
+                                     ImplodedEntry("DAGGER.SND", snd), ImplodedEntry("X", {7})}));
+    const std::string out = dir / "new parent/\xc3\xbc nested/out";
+    ExpectRun(Run({archive, out}), 0, "Literal setting: 0\nLiteral setting: 0\n",
+              "ARCH3D.BSA: 1500 bytes\nDAGGER.SND: 900 bytes\nExtracted ARCH3D.BSA and "
+              "DAGGER.SND into '" +
+                  out + "': 2400 bytes in T s\n");
+    EXPECT_EQ(ReadFile(out + "/ARCH3D.BSA"), arch);
+    EXPECT_EQ(ReadFile(out + "/DAGGER.SND"), snd);
+}
+
+TEST_F(Cli, WrongCommandLinesExitOneWithUsage) {
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{}, "no archive given"},
+        {{"PACKED.DAT"}, "no output folder given"},
+        {{"-l"}, "no archive given"},
+        {{"a", "b", "c"}, "unexpected argument 'c'"},
+        {{"-t", "a", "b"}, "unexpected argument 'b'"},
+        {{"-x", "a", "b"}, "unknown option '-x'"},
+        {{"-qz", "a", "b"}, "unknown option '-z'"},
+        {{"--frobnicate", "a", "b"}, "unknown option '--frobnicate'"},
+        {{"-l", "--test", "a"}, "--list and --test cannot be combined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const tcRunResult run = Run(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        const std::string first = "kestrune-cli: " + c.line + "\nUsage: kestrune-cli ";
+        EXPECT_EQ(run.err.substr(0, first.size()), first) << run.err;
+    }
+}
+
+TEST_F(Cli, DoubleDashEndsTheOptions) {
+    const std::string out = dir / "-q";
+    ExpectRun(Run({"-q", "--", SAMPLE, out}), 0, SAMPLE_STDOUT, "");
+    EXPECT_EQ(fs::file_size(out + "/DAGGER.SND"), SAMPLE_SND_BYTES);
+}
+
+TEST_F(Cli, VersionAndHelp) {
+    ExpectRun(Run({"--version"}), 0, "", "Kestrune 1.0.0.1\n");
+    for (const char* option : {"-h", "--help"}) {
+        const tcRunResult help = Run({option, "ignored"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out, "");
+        EXPECT_NE(help.err.find("Exit status:\n  0 "), std::string::npos) << help.err;
+        EXPECT_NE(help.err.find("  2  the archive is damaged"), std::string::npos) << help.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// make_sample: writes the bundled sample archive, and on request the two
+// files it expands to, for checksums made without the decoder.
+//
+//   make_sample [--arch-bytes N] [--snd-bytes N] [--expanded FOLDER] OUTPUT
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/sample/sample_archive.h"
+
+namespace {
+
+struct tcSampleOptions {
+    std::size_t archBytes = SAMPLE_ARCH_BYTES;
+    std::size_t sndBytes = SAMPLE_SND_BYTES;
+    std::string expandedFolder;
+    std::string output;
+};
+
+// Both entries' sizes go into signed 32-bit records.
+constexpr std::size_t MAX_ENTRY_BYTES = 0x7FFFFFFF;
+
+std::size_t ParseSize(std::string_view option, std::string_view text) {
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > MAX_ENTRY_BYTES) {
+        throw std::invalid_argument(std::string(option) + " needs a byte count up to " +
+                                    std::to_string(MAX_ENTRY_BYTES) + ", not '" +
+                                    std::string(text) + "'");
+    }
+    return value;
+}
+
+tcSampleOptions ParseArguments(int argc, char** argv) {
+    tcSampleOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--arch-bytes" && hasValue) {
+            options.archBytes = ParseSize(arg, argv[++i]);
+        } else if (arg == "--snd-bytes" && hasValue) {
+            options.sndBytes = ParseSize(arg, argv[++i]);
+        } else if (arg == "--expanded" && hasValue) {
+            options.expandedFolder = argv[++i];
+        } else if (options.output.empty() && !arg.empty() && arg[0] != '-') {
+            options.output = arg;
+        } else {
+            throw std::invalid_argument("unexpected argument '" + std::string(arg) + "'");
+        }
+    }
+    if (options.output.empty()) {
+        throw std::invalid_argument("no output file given");
+    }
+    return options;
+}
+
+void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        throw std::runtime_error("cannot write '" + path.string() + "'");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const tcSampleOptions options = ParseArguments(argc, argv);
+        Write(options.output, SampleArchive(options.archBytes, options.sndBytes));
+        if (!options.expandedFolder.empty()) {
+            const std::filesystem::path folder(options.expandedFolder);
+            std::filesystem::create_directories(folder);
+            Write(folder / "ARCH3D.BSA", SampleMeshes(options.archBytes));
+            Write(folder / "DAGGER.SND", SampleSounds(options.sndBytes));
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr,
+                     "make_sample: %s\n"
+                     "usage: make_sample [--arch-bytes N] [--snd-bytes N] "
+                     "[--expanded FOLDER] OUTPUT\n",
+                     error.what());
+        return 1;
+    }
+}
