@@ -76,8 +76,10 @@ run_fuzzer() {
 # from the test encoder and runs each target for SECONDS.
 fuzz() {
     local seconds=$1 dir="$root/build/fuzz"
-    build fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKESTRUNE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+    cmake -S "$root" -B "$dir" -DKESTRUNE_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$dir" -j "$jobs" --target chunk_fuzzer archive_fuzzer kestrune_fuzz_seeds \
+        >/dev/null
     rm -rf "$dir/corpus"
     mkdir -p "$dir/findings"
     "$dir/fuzz/kestrune_fuzz_seeds" "$dir/corpus/chunk" "$dir/corpus/archive"
