@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <map>
 
 #include "archive/layout.h"
 #include "decompress/decompressor.h"
@@ -20,9 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t HEADER = 8;
-constexpr std::size_t RECORD = 25;
-constexpr std::size_t CHUNK_HEADER = 36;
+constexpr std::size_t HEADER = ARCHIVE_HEADER_SIZE;
+constexpr std::size_t RECORD = DIRECTORY_RECORD_SIZE;
+constexpr std::size_t CHUNK_HEADER = BUILDER_CHUNK_HEADER_SIZE;
 
 tcBytes Concat(std::initializer_list<tcBytes> parts) {
     tcBytes all;
@@ -42,6 +43,16 @@ tcBytes Stream(const tcBytes& content, std::uint8_t dictionaryBits) {
 
 tcBytes Bytes(std::string_view text) {
     return tcBytes(text.begin(), text.end());
+}
+
+const char* StatusName(tcExtractStatus status) {
+    switch (status) {
+    case tcExtractStatus::Extracted: return "Extracted";
+    case tcExtractStatus::MissingPaths: return "MissingPaths";
+    case tcExtractStatus::Failed: return "Failed";
+    case tcExtractStatus::Damaged: return "Damaged";
+    }
+    return "Unknown";
 }
 
 // The message of the decoder's "Error: " line, or "" when it printed none.
@@ -111,6 +122,7 @@ struct tcTwoEntries {
 
 TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
     const tcTwoEntries two;
+    std::map<std::string, int> outcomes; // by the last entry tried, for the test's record
     for (std::size_t length = 0; length <= two.archive.size(); ++length) {
         SCOPED_TRACE("archive cut to " + std::to_string(length) + " bytes");
         const tcBytes cut = Prefix(two.archive, length);
@@ -118,6 +130,7 @@ TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
         // As the Extract command: entry 1 only once entry 0 is extracted.
         for (std::int32_t index = 0; index < 2; ++index) {
             const tcExtractResult result = Extract(cut, index);
+            ++outcomes["Entry" + std::to_string(index) + StatusName(result.status)];
             const fs::path file = fs::path(Output()) / two.names[index];
             const tcBytes& content = two.content[index];
             if (length < HEADER + RECORD * static_cast<std::size_t>(index + 1)) {
@@ -161,6 +174,9 @@ TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
             }
             break;
         }
+    }
+    for (const auto& [outcome, count] : outcomes) {
+        RecordProperty(outcome, count);
     }
 }
 
