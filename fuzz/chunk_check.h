@@ -6,8 +6,9 @@
 
 // Expands one chunk fuzzer input (see chunk_input.h) and checks what must
 // hold whatever the stream: Expand stores at most `limit` bytes and never
-// writes past them, and the window position stays inside the window. A bad
-// stream header (tcDecodeError) is an expected outcome.
+// writes past them, the window position stays inside the window, and the
+// bytes stored are what the stream's tokens mean, read one by one with
+// ReadToken. A bad stream header (tcDecodeError) is an expected outcome.
 //
 // Returns an empty string when everything held, else what did not.
 // The decoder's lines go to standard output.
