@@ -61,8 +61,11 @@ run_tests() {
 # inputs are kept in build/fuzz/findings.
 run_fuzzer() {
     local target=$1 seconds=$2 max_len=$3
-    local dir="$root/build/fuzz" log="$root/build/fuzz/$1.log"
-    if ! "$dir/fuzz/${target}_fuzzer" -max_total_time="$seconds" -max_len="$max_len" \
+    local dir="$root/build/fuzz" log="$root/build/fuzz/$1.log" scratch=${TMPDIR:-/tmp}
+    # The archive target writes each input and its output files to a scratch
+    # folder; in memory that runs about twice as fast.
+    if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch=/dev/shm; fi
+    if ! TMPDIR=$scratch "$dir/fuzz/${target}_fuzzer" -max_total_time="$seconds" -max_len="$max_len" \
         -rss_limit_mb=1024 -timeout=60 -artifact_prefix="$dir/findings/$target-" \
         "$dir/corpus/$target" >"$log" 2>&1; then
         tail -n 40 "$log" >&2
