@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "archive/archive_reader.h"
 #include "archive/output_file.h"
@@ -40,6 +43,15 @@ tcOpenedEntry OpenEntry(const std::string& sourcePath, std::int32_t index) {
     return entry;
 }
 
+// An entry stored under the archive's own name, extracted into the
+// archive's folder, would truncate the archive while it is being read.
+void RefuseTheArchiveItself(const std::string& outputPath, const std::string& sourcePath) {
+    std::error_code notThere;
+    if (std::filesystem::equivalent(outputPath, sourcePath, notThere)) {
+        throw tcOutputError("cannot create '" + outputPath + "': it is the archive being read");
+    }
+}
+
 std::unique_ptr<std::uint8_t[]> AllocateChunkBuffer() {
     return std::make_unique_for_overwrite<std::uint8_t[]>(CHUNK_OUTPUT_LIMIT);
 }
@@ -54,23 +66,36 @@ tcExtractResult ExpandChunks(tcOpenedEntry& entry, std::uint8_t* buffer, IExtrac
     std::int64_t total = 0;
     for (int chunk = 1; total < entry.record.unpackedSize; ++chunk) {
         const long streamOffset = entry.archive.Position();
+        const auto damaged = [&](const std::string& why) {
+            return tcExtractResult{tcExtractStatus::Damaged,
+                                   "archive '" + entry.archive.Path() + "': '" +
+                                       entry.record.fileName + "', chunk " + std::to_string(chunk) +
+                                       " at offset " + std::to_string(streamOffset) + ": " + why};
+        };
         std::uint32_t count = 0;
         try {
             tcBitstream bits(entry.archive.Stream());
             tcDecompressor decoder(bits);
             decoder.Expand(buffer, count, CHUNK_OUTPUT_LIMIT);
         } catch (const tcDecodeError& error) {
-            return {tcExtractStatus::Damaged,
-                    "archive '" + entry.archive.Path() + "': '" + entry.record.fileName +
-                        "', chunk " + std::to_string(chunk) + " at offset " +
-                        std::to_string(streamOffset) + ": " + error.what()};
+            return damaged(error.what());
         }
+        // A stream ends on its end-of-stream code or at the limit, neither of
+        // which reads past it; running into the end of the archive instead
+        // means the stream was cut, and its last literal may have lost bits.
+        const bool cut = std::feof(entry.archive.Stream()) != 0;
         // The decoder stopped just past the last byte it used: the next
         // chunk header starts there.
         entry.archive.SkipChunkHeader();
         write(buffer, count);
         total += count;
         host.SetProgressPos(static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
+        // Short of unpackedSize, the next chunk finds no stream header and
+        // the decoder reports that; having reached it, the cut would pass
+        // for a complete entry.
+        if (cut && total >= entry.record.unpackedSize) {
+            return damaged("the archive ends inside this chunk's stream");
+        }
     }
     return {};
 }
@@ -102,7 +127,9 @@ tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& o
                              std::int32_t index, IExtractHost& host) {
     return Guarded([&] {
         tcOpenedEntry entry = OpenEntry(sourcePath, index);
-        tcOutputFile output(OutputPath(outputFolder, entry.record.fileName));
+        const std::string outputPath = OutputPath(outputFolder, entry.record.fileName);
+        RefuseTheArchiveItself(outputPath, sourcePath);
+        tcOutputFile output(outputPath);
         const auto buffer = AllocateChunkBuffer();
         tcExtractResult result =
             ExpandChunks(entry, buffer.get(), host, [&](const std::uint8_t* bytes, std::size_t size) {

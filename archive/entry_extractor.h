@@ -19,7 +19,8 @@
 // be reached, the stored name is not a plain file name, or the output file
 // cannot be created or written (nothing is created if the archive fails
 // first); Damaged when a chunk stream cannot be decoded, after the decoder's
-// "Error: " line. The output file is never removed: on failure it keeps every
+// "Error: " line, or when the archive ends inside the stream of the entry's
+// last chunk. The output file is never removed: on failure it keeps every
 // chunk written before the fault.
 tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& outputFolder,
                              std::int32_t index, IExtractHost& host);

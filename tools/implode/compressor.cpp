@@ -13,7 +13,8 @@ constexpr std::uint32_t MAX_CHAIN = 24;
 constexpr std::uint32_t NO_POSITION = 0xFFFFFFFFu;
 
 std::uint32_t Hash3(const std::uint8_t* p) {
-    const std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
+    const std::uint32_t v =
+        p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16;
     return (v * 2654435761u) >> (32 - HASH_BITS);
 }
 

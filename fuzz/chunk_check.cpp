@@ -1,0 +1,89 @@
+#include "fuzz/chunk_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "archive/archive_reader.h"
+#include "archive/layout.h"
+#include "decompress/bitstream.h"
+#include "decompress/decompressor.h"
+#include "fuzz/chunk_input.h"
+
+namespace {
+
+// The caller's buffer ends exactly where the limit does, so a store past the
+// limit leaves the allocation and AddressSanitizer stops it.
+std::uint8_t* BufferEndingAtLimit(std::uint32_t limit) {
+    static const auto buffer = std::make_unique<std::uint8_t[]>(CHUNK_OUTPUT_LIMIT);
+    return buffer.get() + (CHUNK_OUTPUT_LIMIT - limit);
+}
+
+tcFilePtr StreamOver(const tcChunkInput& input) {
+    // fmemopen only reads; the cast does not let anything write the input.
+    return tcFilePtr(fmemopen(const_cast<std::uint8_t*>(input.stream), input.streamSize, "rb"));
+}
+
+// What the stream's tokens mean, byte by byte, up to the limit: a copied
+// byte is the one produced nDistance + 1 bytes before it, and 0 where that
+// lies before the chunk's first byte. Expand must store exactly these.
+std::vector<std::uint8_t> Meaning(const tcChunkInput& input) {
+    const tcFilePtr file = StreamOver(input);
+    tcBitstream bits(file.get());
+    tcDecompressor decoder(bits);
+    std::vector<std::uint8_t> out;
+    tcToken token{};
+    while (out.size() < input.limit) {
+        decoder.ReadToken(token);
+        if (token.nType == TOKEN_LITERAL) {
+            out.push_back(token.nLiteral);
+        } else if (token.nType == TOKEN_COPY) {
+            const std::size_t back = std::size_t{token.nDistance} + 1;
+            for (std::uint32_t i = 0; i < token.nLength && out.size() < input.limit; ++i) {
+                out.push_back(out.size() >= back ? out[out.size() - back] : 0);
+            }
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string CheckChunkInput(const std::uint8_t* data, std::size_t size) {
+    const tcChunkInput input = SplitChunkInput(data, size);
+    const tcFilePtr file = StreamOver(input);
+    if (!file) {
+        return "cannot open the input as a stream";
+    }
+    std::uint8_t* dst = BufferEndingAtLimit(input.limit);
+    tcBitstream bits(file.get());
+    try {
+        tcDecompressor decoder(bits);
+        std::uint32_t count = 0;
+        decoder.Expand(dst, count, input.limit);
+        if (count > input.limit) {
+            return "count " + std::to_string(count) + " passed the limit " +
+                   std::to_string(input.limit);
+        }
+        if (decoder.WindowPos() >= decoder.WindowSize()) {
+            return "window position " + std::to_string(decoder.WindowPos()) +
+                   " outside a window of " + std::to_string(decoder.WindowSize());
+        }
+        const std::vector<std::uint8_t> meaning = Meaning(input);
+        if (count != meaning.size()) {
+            return "Expand stored " + std::to_string(count) + " bytes where the tokens give " +
+                   std::to_string(meaning.size());
+        }
+        const auto [differs, expected] = std::mismatch(dst, dst + count, meaning.begin());
+        if (differs != dst + count) {
+            return "byte " + std::to_string(differs - dst) + " is " + std::to_string(*differs) +
+                   " where the tokens give " + std::to_string(*expected);
+        }
+    } catch (const tcDecodeError&) {
+        // A bad stream header: the decoder's own defined outcome.
+    }
+    return {};
+}

@@ -1,0 +1,190 @@
+// Faults of the file system around an extraction: each ends in Failed with a
+// cause that names the file and the system's reason, and nothing that was
+// already written is lost.
+#include "archive/extract_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "tests/support/files.h"
+#include "tests/support/recording_host.h"
+#include "tools/implode/archive_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string FAILED =
+    "ShowWarning Extract failed: Extract failed. Please check your paths and try again.";
+
+// A small tmpfs mounted over an empty folder for the life of the object, for
+// the faults that only a file system of its own can give a root user.
+class tcTmpfs {
+public:
+    // Mounts, or returns the reason it cannot: tests run unprivileged or in
+    // containers without the capability.
+    static std::optional<std::string> Mount(const fs::path& folder, std::size_t bytes,
+                                            std::optional<tcTmpfs>& mounted) {
+        const std::string options = "size=" + std::to_string(bytes);
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            return "cannot mount a tmpfs on " + folder.string() + ": " + std::strerror(errno);
+        }
+        mounted.emplace(folder);
+        return std::nullopt;
+    }
+    explicit tcTmpfs(fs::path folder) : m_folder(std::move(folder)) {}
+    ~tcTmpfs() { ::umount2(m_folder.c_str(), MNT_DETACH); }
+    tcTmpfs(const tcTmpfs&) = delete;
+    tcTmpfs& operator=(const tcTmpfs&) = delete;
+
+    bool RemountReadOnly() const {
+        return ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    fs::path m_folder;
+};
+
+class FileSystem : public testing::Test {
+protected:
+    void SetUp() override { fs::create_directory(Output()); }
+    std::string Output() const { return dir / "out"; }
+    std::string Archive() const {
+        const std::string path = dir / "PACKED.DAT";
+        WriteFile(path, BuildArchive({ImplodedEntry("ARCH3D.BSA", arch, 4),
+                                      ImplodedEntry("DAGGER.SND", snd, 5)}));
+        return path;
+    }
+    tcExtractResult Run(const std::string& source, const std::string& folder) {
+        host = tcRecordingHost(source, folder);
+        testing::internal::CaptureStdout();
+        tcExtractResult result = OnExtract(host);
+        testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    tcTempDir dir;
+    tcRecordingHost host;
+    tcBytes arch = NoiseBytes(20000, 51);
+    tcBytes snd = PatternBytes(300000, 52);
+};
+
+// Faults found before any output file is opened leave the files of an
+// earlier run as they were.
+TEST_F(FileSystem, OpenFaultsNameTheFileAndKeepEarlierOutput) {
+    const tcBytes earlier = {'o', 'l', 'd'};
+    const std::string archive = Archive();
+    const std::string plainFile = dir / "notes.txt";
+    WriteFile(plainFile, earlier);
+    const std::string folderAsArchive = dir / "folder.dat";
+    fs::create_directory(folderAsArchive);
+    struct {
+        const char* name;
+        std::string source;
+        std::string folder;
+        std::string cause;
+    } const cases[] = {
+        {"ArchiveDoesNotExist", dir / "NOPE.DAT", Output(),
+         "cannot open archive '" + dir / "NOPE.DAT" + "': No such file or directory"},
+        {"ArchiveIsADirectory", folderAsArchive, Output(),
+         "archive '" + folderAsArchive +
+             "': archive header at offset 0 cannot be read: Is a directory"},
+        {"OutputFolderIsAFile", archive, plainFile,
+         "cannot create '" + plainFile + "/ARCH3D.BSA': Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "out/ARCH3D.BSA", earlier);
+        WriteFile(dir / "out/DAGGER.SND", earlier);
+        const tcExtractResult result = Run(c.source, c.folder);
+        EXPECT_EQ(result.status, tcExtractStatus::Failed);
+        EXPECT_EQ(result.cause, c.cause);
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,
+                                                        "EnableClose on"}));
+        EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), earlier);
+        EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), earlier);
+        EXPECT_EQ(ReadFile(plainFile), earlier);
+    }
+}
+
+// An entry named like the archive, extracted next to it, would truncate the
+// archive it is being read from.
+TEST_F(FileSystem, EntryNamedLikeTheArchiveNeverOverwritesIt) {
+    const std::string archive = dir / "out/PACKED.DAT";
+    const tcBytes packed = BuildArchive({ImplodedEntry("PACKED.DAT", arch, 4)});
+    WriteFile(archive, packed);
+    const tcExtractResult result = Run(archive, Output());
+    EXPECT_EQ(result.status, tcExtractStatus::Failed);
+    EXPECT_EQ(result.cause, "cannot create '" + archive + "': it is the archive being read");
+    EXPECT_EQ(ReadFile(archive), packed);
+}
+
+TEST_F(FileSystem, OutputNameThatIsADirectoryIsLeftAlone) {
+    fs::create_directory(dir / "out/DAGGER.SND");
+    WriteFile(dir / "out/DAGGER.SND/inside", {1, 2});
+    const tcExtractResult result = Run(Archive(), Output());
+    EXPECT_EQ(result.status, tcExtractStatus::Failed);
+    EXPECT_EQ(result.cause, "cannot create '" + dir / "out/DAGGER.SND" + "': Is a directory");
+    EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
+    EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND/inside"), (tcBytes{1, 2}));
+}
+
+// Entry 0 fits, entry 1 does not: entry 0 stays whole, entry 1 keeps the
+// bytes that reached the disk, and the cause says which file and why.
+TEST_F(FileSystem, FullDiskKeepsWhatFitted) {
+    std::optional<tcTmpfs> disk;
+    if (const auto reason = tcTmpfs::Mount(Output(), 96 * 1024, disk)) {
+        GTEST_SKIP() << *reason << "; EntryExtractor.FailedWritesAreReported covers /dev/full";
+    }
+    const tcExtractResult result = Run(Archive(), Output());
+    EXPECT_EQ(result.status, tcExtractStatus::Failed);
+    EXPECT_EQ(result.cause,
+              "cannot write '" + dir / "out/DAGGER.SND" + "': No space left on device");
+    EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
+    const tcBytes partial = ReadFile(dir / "out/DAGGER.SND");
+    EXPECT_LT(partial.size(), snd.size());
+    EXPECT_EQ(partial,
+              tcBytes(snd.begin(), snd.begin() + static_cast<std::ptrdiff_t>(partial.size())));
+    EXPECT_EQ(host.calls.end()[-2], FAILED);
+}
+
+// Permission bits do not stop root, so as root the folder is a read-only
+// mount; otherwise a folder and a file without write permission.
+TEST_F(FileSystem, ReadOnlyFolderKeepsTheOldFile) {
+    const tcBytes earlier = {'o', 'l', 'd'};
+    std::optional<tcTmpfs> mount;
+    std::string reason;
+    if (::geteuid() == 0) {
+        if (const auto refused = tcTmpfs::Mount(Output(), 64 * 1024, mount)) {
+            GTEST_SKIP() << *refused << "; as root nothing else makes a folder read-only";
+        }
+        WriteFile(dir / "out/ARCH3D.BSA", earlier);
+        ASSERT_TRUE(mount->RemountReadOnly()) << std::strerror(errno);
+        reason = "Read-only file system";
+    } else {
+        WriteFile(dir / "out/ARCH3D.BSA", earlier);
+        fs::permissions(dir / "out/ARCH3D.BSA", fs::perms::owner_read);
+        fs::permissions(Output(), fs::perms::owner_read | fs::perms::owner_exec);
+        reason = "Permission denied";
+    }
+    const tcExtractResult result = Run(Archive(), Output());
+    EXPECT_EQ(result.status, tcExtractStatus::Failed);
+    EXPECT_EQ(result.cause, "cannot create '" + dir / "out/ARCH3D.BSA" + "': " + reason);
+    EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), earlier);
+    EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,
+                                                    "EnableClose on"}));
+    if (!mount) {
+        fs::permissions(Output(), fs::perms::owner_all);
+    }
+}
+
+} // namespace
