@@ -92,6 +92,8 @@ windows_build() {
     rm -rf "$prefix"
     [ "$status" -eq 0 ] || return "$status"
     timeout 240 bash "$root/tests/win32/dialog_under_wine.sh" "$root/build/win32" "$root/samples"
+}
+
 # run_fuzzer TARGET SECONDS MAX_LEN: one libFuzzer target over its corpus in
 # build/fuzz; on a finding prints the end of its log and fails. Crashing
 # inputs are kept in build/fuzz/findings.
