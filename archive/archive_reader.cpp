@@ -5,7 +5,9 @@
 
 namespace {
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
 
 constexpr std::size_t ARCHIVE_STREAM_BUFFER = 64 * 1024;
 
@@ -15,8 +17,7 @@ tcArchiveReader::tcArchiveReader(const std::string& path)
     : m_path(path), m_streamBuffer(std::make_unique<char[]>(ARCHIVE_STREAM_BUFFER)),
       m_file(std::fopen(path.c_str(), "rb")) {
     if (!m_file) {
-        throw tcArchiveError("cannot open archive " + Quoted(m_path) + ": " +
-                             std::strerror(errno));
+        throw tcArchiveError("cannot open archive " + Quoted(m_path) + ": " + std::strerror(errno));
     }
     // The decoder takes the archive one byte at a time from the stream's
     // buffer; a larger one than the default means far fewer reads of the file.
@@ -64,11 +65,10 @@ void tcArchiveReader::ReadExactly(std::uint8_t (&bytes)[N], const std::string& w
     const long at = Position();
     const std::size_t got = std::fread(bytes, 1, N, m_file.get());
     if (got != N) {
-        const std::string problem =
-            std::ferror(m_file.get())
-                ? "cannot be read: " + std::string(std::strerror(errno))
-                : "is truncated: only " + std::to_string(got) + " of " + std::to_string(N) +
-                      " bytes are there";
+        const std::string problem = std::ferror(m_file.get())
+                                        ? "cannot be read: " + std::string(std::strerror(errno))
+                                        : "is truncated: only " + std::to_string(got) + " of " +
+                                              std::to_string(N) + " bytes are there";
         throw tcArchiveError("archive " + Quoted(m_path) + ": " + what + " at offset " +
                              std::to_string(at) + " " + problem);
     }

@@ -131,10 +131,9 @@ tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& o
         RefuseTheArchiveItself(outputPath, sourcePath);
         tcOutputFile output(outputPath);
         const auto buffer = AllocateChunkBuffer();
-        tcExtractResult result =
-            ExpandChunks(entry, buffer.get(), host, [&](const std::uint8_t* bytes, std::size_t size) {
-                output.Write(bytes, size);
-            });
+        tcExtractResult result = ExpandChunks(
+            entry, buffer.get(), host,
+            [&](const std::uint8_t* bytes, std::size_t size) { output.Write(bytes, size); });
         if (result) {
             output.Close();
         }

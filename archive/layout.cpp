@@ -9,7 +9,9 @@ constexpr std::size_t RECORD_UNPACKED_SIZE = 0;
 constexpr std::size_t RECORD_FILE_NAME = 8;
 constexpr std::size_t RECORD_DATA_OFFSET = 21;
 
-std::int32_t Wrap32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+std::int32_t Wrap32(std::uint32_t value) {
+    return static_cast<std::int32_t>(value);
+}
 
 } // namespace
 

@@ -29,6 +29,6 @@ void tcOutputFile::Close() {
 }
 
 void tcOutputFile::Fail(const char* doing) const {
-    throw tcOutputError(std::string("cannot ") + doing + " '" + m_path + "': " +
-                        std::strerror(errno));
+    throw tcOutputError(std::string("cannot ") + doing + " '" + m_path +
+                        "': " + std::strerror(errno));
 }

@@ -98,9 +98,7 @@ int Run(int argc, const char* const* argv) {
     const tcCliOptions options = ParseOptions(argc, argv);
     switch (options.action) {
     case tcCliAction::Help: std::fputs(HelpText().data(), stdout); return EXIT_EXTRACTED;
-    case tcCliAction::Version:
-        std::printf("%s\n", VERSION_TEXT.data());
-        return EXIT_EXTRACTED;
+    case tcCliAction::Version: std::printf("%s\n", VERSION_TEXT.data()); return EXIT_EXTRACTED;
     case tcCliAction::List: return List(options);
     case tcCliAction::Test: return Test(options);
     case tcCliAction::Extract: break;

@@ -15,8 +15,8 @@ inline constexpr std::uint32_t END_OF_STREAM_LENGTH = 519;
 // One decoded token. A field that a token type does not set keeps its value.
 struct tcToken {
     std::int32_t nType;
-    std::uint8_t nLiteral;  // TOKEN_LITERAL
-    std::uint32_t nLength;  // TOKEN_COPY: 2 to 518; TOKEN_END_OF_STREAM: 519
+    std::uint8_t nLiteral; // TOKEN_LITERAL
+    std::uint32_t nLength; // TOKEN_COPY: 2 to 518; TOKEN_END_OF_STREAM: 519
     // TOKEN_COPY: the first source byte lies nDistance + 1 bytes back.
     std::uint32_t nDistance;
 };

@@ -53,14 +53,15 @@ protected:
 
 TEST_F(EntryExtractor, ThreeChunksExtractByteForByte) {
     const tcBytes content = PatternBytes(2 * MIB + 500000, 3);
-    const std::string archive = Archive({ImplodedEntry("EMPTY", {}), ImplodedEntry("ARCH3D.BSA", content, 4)});
+    const std::string archive =
+        Archive({ImplodedEntry("EMPTY", {}), ImplodedEntry("ARCH3D.BSA", content, 4)});
     const tcExtractResult result = Extract(archive, 1);
     ASSERT_TRUE(result) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), content);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{
-                              "ShowFileName ARCH3D.BSA", "SetProgressRange 2597152",
-                              "SetProgressPos 1048576", "SetProgressPos 2097152",
-                              "SetProgressPos 2597152"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"ShowFileName ARCH3D.BSA", "SetProgressRange 2597152",
+                                        "SetProgressPos 1048576", "SetProgressPos 2097152",
+                                        "SetProgressPos 2597152"}));
     EXPECT_EQ(printed, "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
 }
 
@@ -75,13 +76,21 @@ TEST_F(EntryExtractor, ChunkLoopEndsWhenTheTotalReachesUnpackedSize) {
         tcBytes output;
         std::vector<std::string> progress;
     } const cases[] = {
-        {"SizeBelowFirstChunkReadsOneChunk", 1000000, Concat({Chunk(Stream(full, 6, false)), garbage}),
-         full, {"SetProgressPos 1048576"}},
-        {"FullChunkWithoutEndCodeThenNext", static_cast<std::int32_t>(MIB + 1000),
-         Concat({Chunk(Stream(full, 5, false)), Chunk(Stream(small, 4))}), Concat({full, small}),
+        {"SizeBelowFirstChunkReadsOneChunk",
+         1000000,
+         Concat({Chunk(Stream(full, 6, false)), garbage}),
+         full,
+         {"SetProgressPos 1048576"}},
+        {"FullChunkWithoutEndCodeThenNext",
+         static_cast<std::int32_t>(MIB + 1000),
+         Concat({Chunk(Stream(full, 5, false)), Chunk(Stream(small, 4))}),
+         Concat({full, small}),
          {"SetProgressPos 1048576", "SetProgressPos 1049576"}},
-        {"EmptyChunkReportsAndGoesOn", 1000, Concat({Chunk(Stream({})), Chunk(Stream(small))}),
-         small, {"SetProgressPos 0", "SetProgressPos 1000"}},
+        {"EmptyChunkReportsAndGoesOn",
+         1000,
+         Concat({Chunk(Stream({})), Chunk(Stream(small))}),
+         small,
+         {"SetProgressPos 0", "SetProgressPos 1000"}},
         {"ZeroSizeReadsNoChunk", 0, garbage, {}, {}},
         {"NegativeSizeReadsNoChunk", -5, garbage, {}, {}},
         {"LastChunkMayPassUnpackedSize", 10, Chunk(Stream(small)), small, {"SetProgressPos 1000"}},
@@ -151,10 +160,12 @@ TEST_F(EntryExtractor, ArchiveFaultsFailBeforeAnyOutput) {
     } const cases[] = {
         {"EmptyFile", {}, "archive header at offset 0 is truncated: only 0 of 8 bytes"},
         {"ShortHeader", tcBytes(good.begin(), good.begin() + 5), "only 5 of 8 bytes"},
-        {"ShortRecord", tcBytes(good.begin(), good.begin() + 20), "directory record 0 at offset 8 is truncated"},
+        {"ShortRecord", tcBytes(good.begin(), good.begin() + 20),
+         "directory record 0 at offset 8 is truncated"},
         {"NegativeDirectoryOffset", badDirectory, "cannot be reached"},
         {"DirectoryBeyondEnd", farDirectory, "is truncated"},
-        {"NegativeDataOffset", withRecord(3, "GOOD.BIN", -1), "lies at offset -1, which cannot be reached"},
+        {"NegativeDataOffset", withRecord(3, "GOOD.BIN", -1),
+         "lies at offset -1, which cannot be reached"},
         {"DataOffsetWrapsNegative", withRecord(3, "GOOD.BIN", 0x7FFFFFF0), "cannot be reached"},
         {"NameWithBackslash", withRecord(3, "..\\GOOD", 33), "not a plain file name"},
         {"NameWithSlash", withRecord(3, "../GOOD", 33), "not a plain file name"},
@@ -217,12 +228,18 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
         const char* printed;
         const char* cause;
     } const cases[] = {
-        {"CodedLiterals", {0x01, 0x04}, "Literal setting: 1\nError: Variable-length literals are not supported.\n",
+        {"CodedLiterals",
+         {0x01, 0x04},
+         "Literal setting: 1\nError: Variable-length literals are not supported.\n",
          "Variable-length literals are not supported."},
         {"BadMode", {0x07, 0x04}, "Literal setting: 7\nError: Bad header.\n", "Bad header."},
-        {"BadDictionary", {0x00, 0x09}, "Literal setting: 0\nError: Bad second header byte.\n",
+        {"BadDictionary",
+         {0x00, 0x09},
+         "Literal setting: 0\nError: Bad second header byte.\n",
          "Bad second header byte."},
-        {"ArchiveEndsBeforeTheEntry", {}, "Literal setting: -2147483648\nError: Bad header.\n",
+        {"ArchiveEndsBeforeTheEntry",
+         {},
+         "Literal setting: -2147483648\nError: Bad header.\n",
          "Bad header."},
     };
     for (const auto& c : cases) {
@@ -232,10 +249,12 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
         if (!c.secondChunk.empty()) {
             data = Concat({data, Chunk(c.secondChunk)});
         }
-        const std::string archive = Archive({{"HALF.BIN", static_cast<std::int32_t>(2 * MIB), data}});
+        const std::string archive =
+            Archive({{"HALF.BIN", static_cast<std::int32_t>(2 * MIB), data}});
         const tcExtractResult result = Extract(archive, 0);
         EXPECT_EQ(result.status, tcExtractStatus::Damaged);
-        EXPECT_NE(result.cause.find(std::string("'HALF.BIN', chunk 2 at offset ")), std::string::npos)
+        EXPECT_NE(result.cause.find(std::string("'HALF.BIN', chunk 2 at offset ")),
+                  std::string::npos)
             << result.cause;
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         EXPECT_EQ(printed, std::string("Literal setting: 0\n") + c.printed);

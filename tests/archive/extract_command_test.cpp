@@ -12,8 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string MISSING = "ShowWarning More information needed: Please specify source file and destination path.";
-const std::string FAILED = "ShowWarning Extract failed: Extract failed. Please check your paths and try again.";
+const std::string MISSING =
+    "ShowWarning More information needed: Please specify source file and destination path.";
+const std::string FAILED =
+    "ShowWarning Extract failed: Extract failed. Please check your paths and try again.";
 
 class ExtractCommand : public testing::Test {
 protected:
@@ -64,12 +66,12 @@ TEST_F(ExtractCommand, ExtractsBothEntriesAndResetsTheProgress) {
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
     EXPECT_FALSE(fs::exists(dir / "out/IGNORED.BIN"));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{
-                              "FetchPaths", "EnableClose off", "ShowFileName ARCH3D.BSA",
-                              "SetProgressRange 1048876", "SetProgressPos 1048576",
-                              "SetProgressPos 1048876", "ShowFileName DAGGER.SND",
-                              "SetProgressRange 4000", "SetProgressPos 4000", "SetProgressPos 0",
-                              "ShowFileName ", "EnableClose on"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"FetchPaths", "EnableClose off", "ShowFileName ARCH3D.BSA",
+                                        "SetProgressRange 1048876", "SetProgressPos 1048576",
+                                        "SetProgressPos 1048876", "ShowFileName DAGGER.SND",
+                                        "SetProgressRange 4000", "SetProgressPos 4000",
+                                        "SetProgressPos 0", "ShowFileName ", "EnableClose on"}));
     EXPECT_EQ(printed, "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
 }
 
@@ -86,7 +88,7 @@ TEST_F(ExtractCommand, SecondRunOverwritesBothFiles) {
 
 TEST_F(ExtractCommand, FailureOfEntryZeroSkipsEntryOne) {
     const std::pair<std::string, std::string> cases[] = {
-        {dir / "NOPE.DAT", Output()},       // missing archive
+        {dir / "NOPE.DAT", Output()},     // missing archive
         {GoodArchive(), dir / "missing"}, // missing folder
     };
     for (const auto& [source, folder] : cases) {
@@ -105,10 +107,10 @@ TEST_F(ExtractCommand, FailureOfEntryOneKeepsEntryZero) {
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
     EXPECT_NE(result.cause.find("'../SND'"), std::string::npos) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{
-                              "FetchPaths", "EnableClose off", "ShowFileName ARCH3D.BSA",
-                              "SetProgressRange 1048876", "SetProgressPos 1048576",
-                              "SetProgressPos 1048876", FAILED, "EnableClose on"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"FetchPaths", "EnableClose off", "ShowFileName ARCH3D.BSA",
+                                        "SetProgressRange 1048876", "SetProgressPos 1048576",
+                                        "SetProgressPos 1048876", FAILED, "EnableClose on"}));
 }
 
 TEST_F(ExtractCommand, DamagedArchiveIsAFailureTheConsoleCanTellApart) {

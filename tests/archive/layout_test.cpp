@@ -50,9 +50,9 @@ TEST(Layout, PlainFileNames) {
         const char* name;
         bool plain;
     } const cases[] = {
-        {"ARCH3D.BSA", true}, {"...", true},    {".hidden", true}, {"", true},
-        {".", false},         {"..", false},    {"A\\B", false},   {"A/B", false},
-        {"C:X", false},       {"\\", false},    {"../X", false},
+        {"ARCH3D.BSA", true}, {"...", true}, {".hidden", true}, {"", true},
+        {".", false},         {"..", false}, {"A\\B", false},   {"A/B", false},
+        {"C:X", false},       {"\\", false}, {"../X", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsPlainFileName(c.name), c.plain) << '"' << c.name << '"';

@@ -22,18 +22,31 @@ const tcHeaderCase HEADER_CASES[] = {
     {"Window1024", {0x00, 0x04}, "Literal setting: 0\n", 1024, 2},
     {"Window2048", {0x00, 0x05}, "Literal setting: 0\n", 2048, 2},
     {"Window4096", {0x00, 0x06}, "Literal setting: 0\n", 4096, 2},
-    {"CodedLiterals", {0x01, 0x04},
-     "Literal setting: 1\nError: Variable-length literals are not supported.\n", {}, 1},
+    {"CodedLiterals",
+     {0x01, 0x04},
+     "Literal setting: 1\nError: Variable-length literals are not supported.\n",
+     {},
+     1},
     {"ModeTwo", {0x02, 0x04}, "Literal setting: 2\nError: Bad header.\n", {}, 1},
     {"Mode255", {0xFF, 0x04}, "Literal setting: 255\nError: Bad header.\n", {}, 1},
-    {"DictionaryThree", {0x00, 0x03}, "Literal setting: 0\nError: Bad second header byte.\n", {}, 2},
-    {"DictionarySeven", {0x00, 0x07}, "Literal setting: 0\nError: Bad second header byte.\n", {}, 2},
+    {"DictionaryThree",
+     {0x00, 0x03},
+     "Literal setting: 0\nError: Bad second header byte.\n",
+     {},
+     2},
+    {"DictionarySeven",
+     {0x00, 0x07},
+     "Literal setting: 0\nError: Bad second header byte.\n",
+     {},
+     2},
     {"OnlyModeByte", {0x00}, "Literal setting: 0\nError: Bad second header byte.\n", {}, 1},
     {"Empty", {}, "Literal setting: -2147483648\nError: Bad header.\n", {}, 0},
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const tcHeaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const tcHeaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StreamHeader : public testing::TestWithParam<tcHeaderCase> {};
 
@@ -116,37 +129,96 @@ struct tcLengthRow {
 
 // The length codes exactly as the format lists them.
 const tcLengthRow LENGTH_TABLE[] = {
-    {"1 1", 3, 0},          {"1 0 1", 2, 0},         {"1 0 0", 4, 0},         {"0 1 1", 5, 0},
-    {"0 1 0 1", 6, 0},      {"0 1 0 0", 7, 0},       {"0 0 1 1", 8, 0},       {"0 0 1 0 1", 9, 0},
-    {"0 0 1 0 0", 10, 1},   {"0 0 0 1 1", 12, 2},    {"0 0 0 1 0", 16, 3},    {"0 0 0 0 1 1", 24, 4},
-    {"0 0 0 0 1 0", 40, 5}, {"0 0 0 0 0 1", 72, 6},  {"0 0 0 0 0 0 1", 136, 7},
+    {"1 1", 3, 0},
+    {"1 0 1", 2, 0},
+    {"1 0 0", 4, 0},
+    {"0 1 1", 5, 0},
+    {"0 1 0 1", 6, 0},
+    {"0 1 0 0", 7, 0},
+    {"0 0 1 1", 8, 0},
+    {"0 0 1 0 1", 9, 0},
+    {"0 0 1 0 0", 10, 1},
+    {"0 0 0 1 1", 12, 2},
+    {"0 0 0 1 0", 16, 3},
+    {"0 0 0 0 1 1", 24, 4},
+    {"0 0 0 0 1 0", 40, 5},
+    {"0 0 0 0 0 1", 72, 6},
+    {"0 0 0 0 0 0 1", 136, 7},
     {"0 0 0 0 0 0 0", 264, 8},
 };
 
 // The distance high codes 0 to 63 exactly as the format lists them.
 const char* const DISTANCE_TABLE[64] = {
-    "1 1",             "1 0 1 1",         "1 0 1 0",         "1 0 0 1 1",
-    "1 0 0 1 0",       "1 0 0 0 1",       "1 0 0 0 0",       "0 1 1 1 1 1",
-    "0 1 1 1 1 0",     "0 1 1 1 0 1",     "0 1 1 1 0 0",     "0 1 1 0 1 1",
-    "0 1 1 0 1 0",     "0 1 1 0 0 1",     "0 1 1 0 0 0",     "0 1 0 1 1 1",
-    "0 1 0 1 1 0",     "0 1 0 1 0 1",     "0 1 0 1 0 0",     "0 1 0 0 1 1",
-    "0 1 0 0 1 0",     "0 1 0 0 0 1",     "0 1 0 0 0 0 1",   "0 1 0 0 0 0 0",
-    "0 0 1 1 1 1 1",   "0 0 1 1 1 1 0",   "0 0 1 1 1 0 1",   "0 0 1 1 1 0 0",
-    "0 0 1 1 0 1 1",   "0 0 1 1 0 1 0",   "0 0 1 1 0 0 1",   "0 0 1 1 0 0 0",
-    "0 0 1 0 1 1 1",   "0 0 1 0 1 1 0",   "0 0 1 0 1 0 1",   "0 0 1 0 1 0 0",
-    "0 0 1 0 0 1 1",   "0 0 1 0 0 1 0",   "0 0 1 0 0 0 1",   "0 0 1 0 0 0 0",
-    "0 0 0 1 1 1 1",   "0 0 0 1 1 1 0",   "0 0 0 1 1 0 1",   "0 0 0 1 1 0 0",
-    "0 0 0 1 0 1 1",   "0 0 0 1 0 1 0",   "0 0 0 1 0 0 1",   "0 0 0 1 0 0 0",
-    "0 0 0 0 1 1 1 1", "0 0 0 0 1 1 1 0", "0 0 0 0 1 1 0 1", "0 0 0 0 1 1 0 0",
-    "0 0 0 0 1 0 1 1", "0 0 0 0 1 0 1 0", "0 0 0 0 1 0 0 1", "0 0 0 0 1 0 0 0",
-    "0 0 0 0 0 1 1 1", "0 0 0 0 0 1 1 0", "0 0 0 0 0 1 0 1", "0 0 0 0 0 1 0 0",
-    "0 0 0 0 0 0 1 1", "0 0 0 0 0 0 1 0", "0 0 0 0 0 0 0 1", "0 0 0 0 0 0 0 0",
+    "1 1",
+    "1 0 1 1",
+    "1 0 1 0",
+    "1 0 0 1 1",
+    "1 0 0 1 0",
+    "1 0 0 0 1",
+    "1 0 0 0 0",
+    "0 1 1 1 1 1",
+    "0 1 1 1 1 0",
+    "0 1 1 1 0 1",
+    "0 1 1 1 0 0",
+    "0 1 1 0 1 1",
+    "0 1 1 0 1 0",
+    "0 1 1 0 0 1",
+    "0 1 1 0 0 0",
+    "0 1 0 1 1 1",
+    "0 1 0 1 1 0",
+    "0 1 0 1 0 1",
+    "0 1 0 1 0 0",
+    "0 1 0 0 1 1",
+    "0 1 0 0 1 0",
+    "0 1 0 0 0 1",
+    "0 1 0 0 0 0 1",
+    "0 1 0 0 0 0 0",
+    "0 0 1 1 1 1 1",
+    "0 0 1 1 1 1 0",
+    "0 0 1 1 1 0 1",
+    "0 0 1 1 1 0 0",
+    "0 0 1 1 0 1 1",
+    "0 0 1 1 0 1 0",
+    "0 0 1 1 0 0 1",
+    "0 0 1 1 0 0 0",
+    "0 0 1 0 1 1 1",
+    "0 0 1 0 1 1 0",
+    "0 0 1 0 1 0 1",
+    "0 0 1 0 1 0 0",
+    "0 0 1 0 0 1 1",
+    "0 0 1 0 0 1 0",
+    "0 0 1 0 0 0 1",
+    "0 0 1 0 0 0 0",
+    "0 0 0 1 1 1 1",
+    "0 0 0 1 1 1 0",
+    "0 0 0 1 1 0 1",
+    "0 0 0 1 1 0 0",
+    "0 0 0 1 0 1 1",
+    "0 0 0 1 0 1 0",
+    "0 0 0 1 0 0 1",
+    "0 0 0 1 0 0 0",
+    "0 0 0 0 1 1 1 1",
+    "0 0 0 0 1 1 1 0",
+    "0 0 0 0 1 1 0 1",
+    "0 0 0 0 1 1 0 0",
+    "0 0 0 0 1 0 1 1",
+    "0 0 0 0 1 0 1 0",
+    "0 0 0 0 1 0 0 1",
+    "0 0 0 0 1 0 0 0",
+    "0 0 0 0 0 1 1 1",
+    "0 0 0 0 0 1 1 0",
+    "0 0 0 0 0 1 0 1",
+    "0 0 0 0 0 1 0 0",
+    "0 0 0 0 0 0 1 1",
+    "0 0 0 0 0 0 1 0",
+    "0 0 0 0 0 0 0 1",
+    "0 0 0 0 0 0 0 0",
 };
 
 // A copy token written from the tables by hand: flag, length code, extra
 // bits, distance code, low bits.
-tcBytes HandWrittenCopy(std::uint8_t dictionaryBits, const tcLengthRow& length,
-                        std::uint32_t extra, const char* distanceCode, std::uint32_t low) {
+tcBytes HandWrittenCopy(std::uint8_t dictionaryBits, const tcLengthRow& length, std::uint32_t extra,
+                        const char* distanceCode, std::uint32_t low) {
     tcBitWriter writer;
     writer.PutByte(0);
     writer.PutByte(dictionaryBits);
@@ -214,8 +286,8 @@ TEST(DistanceCodes, EveryHighCodeDecodesFromTheTableAndEncodesToIt) {
 TEST(DistanceCodes, LengthTwoTakesTwoLowBitsWhateverTheWindow) {
     for (std::uint8_t dictionaryBits = 4; dictionaryBits <= 6; ++dictionaryBits) {
         for (const std::uint32_t high : {0u, 21u, 63u}) {
-            tcBytes stream = HandWrittenCopy(dictionaryBits, LENGTH_TABLE[1], 0,
-                                             DISTANCE_TABLE[high], 3);
+            tcBytes stream =
+                HandWrittenCopy(dictionaryBits, LENGTH_TABLE[1], 0, DISTANCE_TABLE[high], 3);
             tcDecoderOver d(stream);
             const tcToken t = d.Next();
             EXPECT_EQ(t.nLength, 2u);
@@ -238,8 +310,8 @@ TEST(ReverseBitsTest, ReversesTheLowBitsOnly) {
 // A stream that stops anywhere inside a copy's codes yields the end of input,
 // never a length or distance made from the end-of-input mark.
 TEST(ReadToken, InputEndingInsideACopyIsTheEndOfInput) {
-    const tcBytes whole =
-        StreamOfCodes(6, {"1", "0 0 0 0 0 0 0", "0 1 1 1 1 1 1 1", DISTANCE_TABLE[40], "1 0 1 0 1 0"});
+    const tcBytes whole = StreamOfCodes(
+        6, {"1", "0 0 0 0 0 0 0", "0 1 1 1 1 1 1 1", DISTANCE_TABLE[40], "1 0 1 0 1 0"});
     // Every cut that leaves the flag bit but not the whole token.
     for (std::size_t size = 3; size < whole.size(); ++size) {
         tcDecoderOver d(tcBytes(whole.begin(), whole.begin() + static_cast<long>(size)));

@@ -57,16 +57,26 @@ const tcVectorCase VECTOR_CASES[] = {
      2, 6},
     {"LimitInsideCopy", LONG_COPY, 5, {0x41, 0x42, 0x41, 0x42, 0x41}, 2, 6},
     {"LimitOnFirstLiteral", LONG_COPY, 1, {0x41}, 1, 4},
-    {"DistanceZeroRepeatsLastByte", {0x00, 0x04, 0x82, 0x7A, 0x08, 0xF8, 0x07}, 0x100000,
-     tcBytes(6, 0x41), 6, 7},
-    {"LengthTwoWithTwoLowBits", {0x00, 0x06, 0x82, 0x08, 0x19, 0xDA, 0x0D, 0xF8, 0x07}, 0x100000,
-     {0x41, 0x42, 0x43, 0x41, 0x42}, 5, 9},
+    {"DistanceZeroRepeatsLastByte",
+     {0x00, 0x04, 0x82, 0x7A, 0x08, 0xF8, 0x07},
+     0x100000,
+     tcBytes(6, 0x41),
+     6,
+     7},
+    {"LengthTwoWithTwoLowBits",
+     {0x00, 0x06, 0x82, 0x08, 0x19, 0xDA, 0x0D, 0xF8, 0x07},
+     0x100000,
+     {0x41, 0x42, 0x43, 0x41, 0x42},
+     5,
+     9},
     {"HeaderOnly", {0x00, 0x04}, 0x100000, {}, 0, 2},
     {"EndsInsideFirstLiteral", {0x00, 0x04, 0x82}, 0x100000, {0x41}, 1, 3},
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const tcVectorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const tcVectorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExpandVector : public testing::TestWithParam<tcVectorCase> {};
 
@@ -175,7 +185,8 @@ TEST(ExpandCopies, RandomStreamsMatchTheByteByByteMeaning) {
             const tcBytes& all = script.reference.out;
             const auto limit = static_cast<std::uint32_t>(1 + random() % all.size());
             EXPECT_EQ(ExpandStream(stream, 0x100000).output, all);
-            EXPECT_EQ(ExpandStream(stream, limit).output, tcBytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(limit)));
+            EXPECT_EQ(ExpandStream(stream, limit).output,
+                      tcBytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(limit)));
         }
     }
 }

@@ -3,10 +3,6 @@
 // that the other front ends use, and the string table, icon group, version
 // and manifest against what the program must carry.
 
-// Ahead of <windows.h>: the style constants of the templates bear the names
-// of the platform's macros.
-#include "ui/dialog_templates.h"
-
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/dialog_templates.h"
 #include "ui/resource.h"
 
 namespace {

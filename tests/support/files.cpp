@@ -30,8 +30,8 @@ std::FILE* TemporaryStream() {
 
 tcFilePtr StreamOf(const tcBytes& bytes) {
     tcFilePtr file(TemporaryStream());
-    if (!file ||
-        (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())) {
+    if (!file || (!bytes.empty() &&
+                  std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())) {
         throw std::runtime_error("cannot make a temporary stream");
     }
     std::rewind(file.get());
@@ -40,7 +40,8 @@ tcFilePtr StreamOf(const tcBytes& bytes) {
 
 void WriteFile(const std::filesystem::path& path, const tcBytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + path.string());
     }

@@ -47,7 +47,7 @@ int MulDiv(int value, int numerator, int denominator) {
 Qt::WindowFlags WindowFlagsOf(const tcDialogTemplate& dialogTemplate) {
     // A window of its own gets its own taskbar entry; a dialog rides on its
     // owner's. The customised hints leave out the maximise button.
-    Qt::WindowFlags flags = (dialogTemplate.exStyle & WS_EX_APPWINDOW) ? Qt::Window : Qt::Dialog;
+    Qt::WindowFlags flags = (dialogTemplate.exStyle & EX_APPWINDOW) ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint;
     if (dialogTemplate.style & CAPTION) {
         flags |= Qt::WindowTitleHint;
@@ -114,7 +114,7 @@ void tcQtDialogWindow::CreateControls() {
         switch (control.controlClass) {
         case tcControlClass::Button: {
             auto* button = new QPushButton(FromLocal(control.text), this);
-            button->setDefault((control.style & BUTTON_TYPE_MASK) == BS_DEFPUSHBUTTON);
+            button->setDefault((control.style & BUTTON_TYPE_MASK) == BUTTON_DEFPUSH);
             const int id = control.id;
             connect(button, &QPushButton::clicked, this, [this, id] { m_dialog.OnCommand(id); });
             widget = button;
@@ -122,14 +122,14 @@ void tcQtDialogWindow::CreateControls() {
         }
         case tcControlClass::Edit: widget = new QLineEdit(FromLocal(control.text), this); break;
         case tcControlClass::Static:
-            if ((control.style & STATIC_TYPE_MASK) == SS_ICON) {
+            if ((control.style & STATIC_TYPE_MASK) == STATIC_ICON) {
                 // An icon control takes the size of the system's large icon.
                 auto* icon = new QLabel(this);
                 const int side = style()->pixelMetric(QStyle::PM_LargeIconSize);
                 icon->setPixmap(AppIcon(control.iconId).pixmap(side, side));
                 place.setSize({side, side});
                 widget = icon;
-            } else if ((control.style & STATIC_TYPE_MASK) == SS_ETCHEDHORZ) {
+            } else if ((control.style & STATIC_TYPE_MASK) == STATIC_ETCHEDHORZ) {
                 auto* line = new QFrame(this);
                 line->setFrameShape(QFrame::HLine);
                 line->setFrameShadow(QFrame::Sunken);

@@ -1,12 +1,9 @@
-// Ahead of <windows.h>: the style constants of the templates bear the names
-// of the platform's macros.
-#include "ui/dialog_templates.h"
-
 #include "ui/win32/win32_window_system.h"
 
 #include <optional>
 
 #include "ui/dialog.h"
+#include "ui/dialog_templates.h"
 #include "ui/win32/win32_dialog_window.h"
 
 namespace {
