@@ -12,7 +12,7 @@ CExtractApp theApp;
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Kestrune");
-    QApplication::setDesktopFileName("kestrune");
+    QApplication::setDesktopFileName("org.kestrune.Kestrune");
     tcQtWindowSystem windows;
     theApp.InitInstance(windows);
     return 0;

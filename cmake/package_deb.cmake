@@ -1,0 +1,43 @@
+# The Debian package: `cmake --build <dir> --target package` writes
+# kestrune_<version>_<arch>.deb with both programs, their man pages, the
+# licence as the package's copyright file and, with the dialog, what a
+# desktop needs to offer it: the entry, the icons and the AppStream
+# metainfo, all named by one reverse-DNS id.
+include(GNUInstallDirs)
+
+set(KESTRUNE_APP_ID org.kestrune.Kestrune)
+
+if(TARGET kestrune)
+    include(${PROJECT_SOURCE_DIR}/tools/icon/icon_sizes.cmake)
+    set(res ${PROJECT_SOURCE_DIR}/res)
+    install(FILES ${res}/${KESTRUNE_APP_ID}.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${res}/${KESTRUNE_APP_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+    foreach(size IN LISTS KESTRUNE_ICON_SIZES)
+        install(FILES ${res}/icon/kestrune-${size}.png DESTINATION ${icons}/${size}x${size}/apps
+                RENAME ${KESTRUNE_APP_ID}.png)
+    endforeach()
+    install(FILES ${res}/icon/kestrune.svg DESTINATION ${icons}/scalable/apps
+            RENAME ${KESTRUNE_APP_ID}.svg)
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME} RENAME copyright)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_VENDOR}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION
+    "Daggerfall keeps two of its biggest data files, ARCH3D.BSA (the 3D models)
+and DAGGER.SND (the sounds), squeezed inside one archive, PACKED.DAT, in the
+game's Arena2 folder. Kestrune unpacks both, byte for byte, next to
+PACKED.DAT, where the game and its source ports look for them.
+.
+kestrune is the dialog (Qt 6); kestrune-cli does the same from a terminal.")
+include(CPack)
