@@ -4,6 +4,7 @@
 # desktop needs to offer it: the entry, the icons and the AppStream
 # metainfo, all named by one reverse-DNS id.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/gzip_file.cmake)
 
 set(KESTRUNE_APP_ID org.kestrune.Kestrune)
 
@@ -23,12 +24,19 @@ if(TARGET kestrune)
             RENAME ${KESTRUNE_APP_ID}.svg)
 endif()
 
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME} RENAME copyright)
+set(doc ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc} RENAME copyright)
+# Debian wants a changelog in every package.
+set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/deb_changelog ${changelog} COPYONLY)
+kestrune_gzip(${changelog})
+install(FILES ${changelog}.gz DESTINATION ${doc})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_VENDOR}")
+set(KESTRUNE_PACKAGE_MAINTAINER "${CPACK_PACKAGE_VENDOR} <developers@kestrune.org>"
+    CACHE STRING "The Maintainer field of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KESTRUNE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -5,7 +5,9 @@
 #   tools/dev.sh test     build twice (optimised; AddressSanitizer and
 #                         UndefinedBehaviorSanitizer) and run every test,
 #                         with a short fuzzing run in between; cross-build
-#                         the Windows programs and test them under Wine
+#                         the Windows programs and test them under Wine;
+#                         build the Debian package, check it with lintian,
+#                         install it, try it and remove it
 #   tools/dev.sh windows  only the Windows part: build/win32/Kestrune.exe
 #   tools/dev.sh bench    build optimised, run the micro benchmarks, then
 #                         bench/extract.sh against gzip -dc
@@ -20,8 +22,13 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(cmake make g++ googletest libgtest-dev libbenchmark-dev time qt6-base-dev clang
-          libclang-rt-14-dev)
+# Building and extracting need no more than these.
+packages=(cmake make g++ qt6-base-dev)
+# The tests, the benchmarks and the fuzzing run.
+test_packages=(googletest libgtest-dev libbenchmark-dev time clang libclang-rt-14-dev)
+# The Debian package: rsvg-convert (the icon's test), dpkg-shlibdeps and file
+# (its Depends), lintian, the desktop validators and man.
+package_packages=(librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils man-db)
 # The Windows build: MinGW-w64, 32-bit Wine, and for driving the dialog a
 # virtual X server, xdotool and ImageMagick's import; icoutils' wrestool and
 # icotool read the program's resources.
@@ -32,12 +39,17 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-install_missing() {
-    local missing=()
+# missing PACKAGE...: prints those of the packages that are not installed.
+missing() {
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$package")
+            echo "$package"
     done
+}
+
+install_missing() {
+    local missing
+    mapfile -t missing < <(missing "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}" >&2
     export DEBIAN_FRONTEND=noninteractive
@@ -52,6 +64,10 @@ build() {
     cmake -S "$root" -B "$root/build/$name" -DKESTRUNE_WERROR=ON "$@" >/dev/null
     cmake --build "$root/build/$name" -j "$jobs"
 }
+
+# The optimised build that the tests, the benchmarks and the package use; the
+# sample's build leaves its tests and benchmarks out.
+release_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DKESTRUNE_BENCHMARKS=ON)
 
 # Unpacks the bundled sample into a folder that does not exist yet, so that
 # kestrune-cli creates it, and checks both files against their checksums.
@@ -72,11 +88,31 @@ run_tests() {
     ctest --test-dir "$root/build/$1" --output-on-failure -j "$jobs"
 }
 
+# Says what it is about to change on the machine before it does.
 install_windows_tools() {
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        as_root dpkg --add-architecture i386
-    fi
-    install_missing "${windows_packages[@]}"
+    local has_i386=yes wanted
+    dpkg --print-foreign-architectures | grep -qx i386 || has_i386=
+    mapfile -t wanted < <(missing "${windows_packages[@]}")
+    [ -n "$has_i386" ] && [ ${#wanted[@]} -eq 0 ] && return 0
+    local change="installing ${wanted[*]}"
+    [ -n "$has_i386" ] || change="adding the i386 architecture to dpkg, then $change"
+    echo "The Windows programs are tested under 32-bit Wine: $change" >&2
+    [ -n "$has_i386" ] || as_root dpkg --add-architecture i386
+    install_missing "${wanted[@]}"
+}
+
+# Builds the Debian package from the release build, checks it with lintian,
+# then installs, tries and removes it. Its files take the time of the last
+# commit, so that the same commit gives the same package.
+check_package() {
+    local dir="$root/build/release"
+    rm -f "$dir"/kestrune_*.deb
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)} \
+        cmake --build "$dir" --target package >/dev/null
+    local deb=("$dir"/kestrune_*.deb)
+    lintian --fail-on error "${deb[0]}"
+    echo "lintian: no error in ${deb[0]##*/}"
+    bash "$root/tests/package/deb_installs.sh" "${deb[0]}" "$root/samples"
 }
 
 # Cross-builds Kestrune.exe and kestrune-cli.exe into build/win32, runs the
@@ -133,35 +169,36 @@ fuzz() {
 case "${1:-}" in
 sample)
     install_missing "${packages[@]}"
-    build release -DCMAKE_BUILD_TYPE=Release
+    build release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRUNE_BENCHMARKS=OFF
     extract_sample
     ;;
 bench)
-    install_missing "${packages[@]}"
-    build release -DCMAKE_BUILD_TYPE=Release
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    build release "${release_options[@]}"
     run_benchmarks
     ;;
 test)
-    install_missing "${packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
     install_windows_tools
     build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON
     run_tests sanitize
     fuzz 25
     windows_build
-    build release -DCMAKE_BUILD_TYPE=Release
+    build release "${release_options[@]}"
     run_tests release
+    check_package
     ;;
 windows)
-    install_missing "${packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}"
     install_windows_tools
     windows_build
     ;;
 fuzz)
-    install_missing "${packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}"
     fuzz "${2:-600}"
     ;;
 *)
-    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 1
     ;;
 esac
