@@ -47,5 +47,10 @@ and DAGGER.SND (the sounds), squeezed inside one archive, PACKED.DAT, in the
 game's Arena2 folder. Kestrune unpacks both, byte for byte, next to
 PACKED.DAT, where the game and its source ports look for them.
 .
-kestrune is the dialog (Qt 6); kestrune-cli does the same from a terminal.")
+kestrune-cli does it from a terminal")
+if(TARGET kestrune)
+    string(APPEND CPACK_PACKAGE_DESCRIPTION ", the dialog kestrune from the desktop.")
+else()
+    string(APPEND CPACK_PACKAGE_DESCRIPTION ".")
+endif()
 include(CPack)
