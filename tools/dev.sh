@@ -102,13 +102,16 @@ install_windows_tools() {
 }
 
 # Builds the Debian package from the release build, checks it with lintian,
-# then installs, tries and removes it. Its files take the time of the last
-# commit, so that the same commit gives the same package.
+# then installs, tries and removes it. In a git checkout its files take the
+# time of the last commit, so that the same commit gives the same package.
 check_package() {
-    local dir="$root/build/release"
+    local dir="$root/build/release" epoch
+    epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
     rm -f "$dir"/kestrune_*.deb
-    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)} \
+    (
+        [ -z "$epoch" ] || export SOURCE_DATE_EPOCH=$epoch
         cmake --build "$dir" --target package >/dev/null
+    )
     local deb=("$dir"/kestrune_*.deb)
     lintian --fail-on error "${deb[0]}"
     echo "lintian: no error in ${deb[0]##*/}"
