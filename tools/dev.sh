@@ -113,6 +113,7 @@ check_package() {
         cmake --build "$dir" --target package >/dev/null
     )
     local deb=("$dir"/kestrune_*.deb)
+    [ -f "${deb[0]}" ] || { echo "no package was made in $dir" >&2; return 1; }
     lintian --fail-on error "${deb[0]}"
     echo "lintian: no error in ${deb[0]##*/}"
     bash "$root/tests/package/deb_installs.sh" "${deb[0]}" "$root/samples"
