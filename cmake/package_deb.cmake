@@ -16,7 +16,7 @@ if(TARGET kestrune)
     install(FILES ${res}/${KESTRUNE_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-    foreach(size IN LISTS KESTRUNE_ICON_SIZES)
+    foreach(size IN LISTS KESTRUNE_HICOLOR_SIZES)
         install(FILES ${res}/icon/kestrune-${size}.png DESTINATION ${icons}/${size}x${size}/apps
                 RENAME ${KESTRUNE_APP_ID}.png)
     endforeach()

@@ -16,7 +16,7 @@ if(NOT status EQUAL 0)
 endif()
 
 set(stale)
-foreach(size IN LISTS KESTRUNE_ICON_SIZES)
+foreach(size IN LISTS KESTRUNE_HICOLOR_SIZES)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${ART}/kestrune-${size}.png"
                             "${WORK}/kestrune-${size}.png"
                     RESULT_VARIABLE differs)

@@ -7,7 +7,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/icon_sizes.cmake)
 
 file(MAKE_DIRECTORY "${FOLDER}")
-foreach(size IN LISTS KESTRUNE_ICON_SIZES)
+foreach(size IN LISTS KESTRUNE_HICOLOR_SIZES)
     set(png "${FOLDER}/kestrune-${size}.png")
     execute_process(COMMAND "${RSVG_CONVERT}" --width=${size} --height=${size}
                             --output=${png} "${MASTER}"
