@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs the Debian package as a user would, with apt-get, and checks it as
-# it lands: its files, kestrune-cli from PATH on the bundled sample (its
-# version and the checksums of both files), both man pages, the desktop
-# entry and the AppStream metainfo by their validators. Then removes the
-# package again, unless it was installed before.
+# it lands: its files, a changelog entry for its version, kestrune-cli from
+# PATH on the bundled sample (its version and the checksums of both files),
+# both man pages, the desktop entry and the AppStream metainfo by their
+# validators. Then removes the package again, unless it was installed before.
 #   deb_installs.sh kestrune_VERSION_ARCH.deb SAMPLES
 set -eu
 deb=$(realpath "$1")
@@ -58,6 +58,12 @@ LIST
 diff -u "$work/expected" "$work/files" || fail "the package's files differ from the list (- wanted, + found)"
 
 version=$(dpkg-query -W -f='${Version}' kestrune)
+# Read from the package itself: minimal images leave /usr/share/doc out.
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/kestrune/changelog.gz | gzip -dc \
+    >"$work/changelog"
+latest=$(sed -n '1s/^kestrune (\([^)]*\)).*/\1/p' "$work/changelog")
+[ "$latest" = "$version" ] ||
+    fail "the changelog's latest entry is for '$latest', the package is $version: cmake/deb_changelog"
 found=$(command -v kestrune-cli) || fail "kestrune-cli is not on PATH"
 [ "$found" = /usr/bin/kestrune-cli ] || fail "kestrune-cli on PATH is $found, not the package's"
 said=$(kestrune-cli --version)
