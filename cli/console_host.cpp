@@ -35,7 +35,7 @@ void tcConsoleHost::SetProgressRange(std::int32_t total) {
     }
 }
 
-void tcConsoleHost::SetProgressPos(std::int32_t pos) {
+void tcConsoleHost::SetProgressPos(std::int64_t pos) {
     if (m_strFileName.empty()) {
         return;
     }

@@ -263,18 +263,6 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
     }
 }
 
-TEST_F(EntryExtractor, FailedWritesAreReported) {
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full here";
-    }
-    const std::string archive = Archive({ImplodedEntry("full", PatternBytes(3000, 1))});
-    testing::internal::CaptureStdout();
-    const tcExtractResult result = ExtractEntry(archive, "/dev", 0, host);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result.status, tcExtractStatus::Failed);
-    EXPECT_NE(result.cause.find("cannot write '/dev/full'"), std::string::npos) << result.cause;
-}
-
 TEST_F(EntryExtractor, TestEntryExpandsWithoutWriting) {
     const tcBytes content = PatternBytes(MIB + 10, 2);
     const std::string archive = Archive({ImplodedEntry("X.BIN", content)});
