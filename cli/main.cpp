@@ -1,5 +1,6 @@
 // kestrune-cli: the Extract command on a console.
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -91,13 +92,14 @@ int Test(const tcCliOptions& options) {
 int List(const tcCliOptions& options) {
     tcArchiveReader archive(options.archive);
     const tcDirectoryRecord records[] = {archive.ReadRecord(0), archive.ReadRecord(1)};
+    constexpr std::size_t NAME_COLUMN = 13;
     for (const tcDirectoryRecord& record : records) {
+        // Padded as it is shown, escapes and all, so that the columns line up.
+        std::string line = Escaped(record.fileName);
+        line.resize(std::max(line.size(), NAME_COLUMN), ' ');
         char sizes[32];
         std::snprintf(sizes, sizeof sizes, " %10d %10d", record.unpackedSize, record.dataOffset);
-        const std::size_t width = 13;
-        const std::string name = Escaped(record.fileName);
-        ForOutput().Line(name + std::string(width > name.size() ? width - name.size() : 0, ' ') +
-                         sizes);
+        ForOutput().Line(line + sizes);
     }
     return EXIT_EXTRACTED;
 }
