@@ -56,7 +56,10 @@ function updateControls() {
   $('work').setAttribute('aria-busy', String(state.running));
 }
 
+// What an earlier run showed belongs to the archive it was given.
 function choose(archive, folder) {
+  clearResults();
+  $('log-box').open = false;
   state.archive = archive;
   state.folder = folder;
   if (folder) {
