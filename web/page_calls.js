@@ -16,10 +16,10 @@ mergeInto(LibraryManager.library, {
   kestrune_page_show_warning: function (text, textSize, caption, captionSize) {
     Module.page.showWarning(UTF8ToString(text, textSize), UTF8ToString(caption, captionSize));
   },
-  // The worker's script mounts the picked archive with WORKERFS and the
+  // The worker's script mounts the picked archive with FILEFS and the
   // output folder with BLOBFS.
-  kestrune_page_finished__deps: ['$BLOBFS', '$WORKERFS'],
-  kestrune_page_finished__postset: 'Module["BLOBFS"] = BLOBFS; Module["WORKERFS"] = WORKERFS;',
+  kestrune_page_finished__deps: ['$FILEFS', '$BLOBFS'],
+  kestrune_page_finished__postset: 'Module["FILEFS"] = FILEFS; Module["BLOBFS"] = BLOBFS;',
   kestrune_page_finished: function (extracted, cause, causeSize) {
     Module.page.finished(extracted !== 0, UTF8ToString(cause, causeSize));
   },

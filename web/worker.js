@@ -1,6 +1,6 @@
 // The page's worker: runs the Extract command of the core, built to
 // WebAssembly, away from the page so that the page stays responsive. The
-// archive is read a slice at a time from the File the user picked (WORKERFS);
+// archive is read a window at a time from the File the user picked (FILEFS);
 // the output files go into Blobs (BLOBFS), never into the module's memory.
 //
 // To the page it posts, in the order the core makes them, one message per
@@ -81,7 +81,7 @@ function unmount(folder) {
 function extract(archive) {
   named = [];
   outcome = null;
-  mount(Module.WORKERFS, { files: archive ? [archive] : [] }, ARCHIVE_FOLDER);
+  mount(Module.FILEFS, { file: archive }, ARCHIVE_FOLDER);
   mount(Module.BLOBFS, {}, OUTPUT_FOLDER);
   try {
     const started = performance.now();
