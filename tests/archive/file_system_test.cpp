@@ -1,6 +1,7 @@
 // Faults of the file system around an extraction: each ends in Failed with a
 // cause that names the file and the system's reason, and nothing that was
 // already written is lost.
+#include "archive/entry_extractor.h"
 #include "archive/extract_command.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST_F(FileSystem, OpenFaultsNameTheFileAndKeepEarlierOutput) {
          "archive '" + folderAsArchive +
              "': archive header at offset 0 cannot be read: Is a directory"},
         {"OutputFolderIsAFile", archive, plainFile,
-         "cannot create '" + plainFile + "/ARCH3D.BSA': Not a directory"},
+         "cannot create '" + plainFile + "/ARCH3D.BSA.part': Not a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,23 +138,51 @@ TEST_F(FileSystem, OutputNameThatIsADirectoryIsLeftAlone) {
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND/inside"), (tcBytes{1, 2}));
 }
 
-// Entry 0 fits, entry 1 does not: entry 0 stays whole, entry 1 keeps the
-// bytes that reached the disk, and the cause says which file and why.
-TEST_F(FileSystem, FullDiskKeepsWhatFitted) {
+// Entry 0 fits, entry 1 does not: entry 1 is refused before its file is
+// made, with both figures, and entry 0 stays whole.
+TEST_F(FileSystem, NoRoomIsFoundBeforeTheFileIsMade) {
     std::optional<tcTmpfs> disk;
     if (const auto reason = tcTmpfs::Mount(Output(), 96 * 1024, disk)) {
-        GTEST_SKIP() << *reason << "; EntryExtractor.FailedWritesAreReported covers /dev/full";
+        GTEST_SKIP() << *reason;
     }
     const tcExtractResult result = Run(Archive(), Output());
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
-    EXPECT_EQ(result.cause,
-              "cannot write '" + dir / "out/DAGGER.SND" + "': No space left on device");
+    const std::string start = "no room for '" + dir / "out/DAGGER.SND" +
+                              "': it needs 300000 bytes and the file system has ";
+    EXPECT_EQ(result.cause.substr(0, start.size()), start) << result.cause;
+    EXPECT_NE(result.cause.find(" bytes free"), std::string::npos) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
-    const tcBytes partial = ReadFile(dir / "out/DAGGER.SND");
+    EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
+    EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND.part"));
+    EXPECT_EQ(host.calls.end()[-3], "SetProgressPos 20000");
+    EXPECT_EQ(host.calls.end()[-2], FAILED);
+}
+
+// A last chunk may expand past unpackedSize, so the disk can still fill up
+// after the room was checked: the earlier file under the final name stays,
+// and the .part file keeps the bytes that reached the disk.
+TEST_F(FileSystem, FullDiskKeepsTheOldFile) {
+    std::optional<tcTmpfs> disk;
+    if (const auto reason = tcTmpfs::Mount(Output(), 96 * 1024, disk)) {
+        GTEST_SKIP() << *reason;
+    }
+    const tcBytes earlier = {'o', 'l', 'd'};
+    WriteFile(dir / "out/DAGGER.SND", earlier);
+    const std::string archive = dir / "PACKED.DAT";
+    tcEntrySpec small = ImplodedEntry("DAGGER.SND", snd, 5);
+    small.unpackedSize = 1000;
+    WriteFile(archive, BuildArchive({small}));
+    testing::internal::CaptureStdout();
+    const tcExtractResult result = ExtractEntry(archive, Output(), 0, host);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.status, tcExtractStatus::Failed);
+    EXPECT_EQ(result.cause,
+              "cannot write '" + dir / "out/DAGGER.SND.part" + "': No space left on device");
+    EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), earlier);
+    const tcBytes partial = ReadFile(dir / "out/DAGGER.SND.part");
     EXPECT_LT(partial.size(), snd.size());
     EXPECT_EQ(partial,
               tcBytes(snd.begin(), snd.begin() + static_cast<std::ptrdiff_t>(partial.size())));
-    EXPECT_EQ(host.calls.end()[-2], FAILED);
 }
 
 // Permission bits do not stop root, so as root the folder is a read-only
@@ -177,7 +206,7 @@ TEST_F(FileSystem, ReadOnlyFolderKeepsTheOldFile) {
     }
     const tcExtractResult result = Run(Archive(), Output());
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
-    EXPECT_EQ(result.cause, "cannot create '" + dir / "out/ARCH3D.BSA" + "': " + reason);
+    EXPECT_EQ(result.cause, "cannot create '" + dir / "out/ARCH3D.BSA.part" + "': " + reason);
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), earlier);
     EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,
