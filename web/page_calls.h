@@ -8,7 +8,9 @@
 extern "C" {
 void kestrune_page_show_file_name(const char* name, std::size_t size);
 void kestrune_page_set_progress_range(std::int32_t total);
-void kestrune_page_set_progress_pos(std::int32_t pos);
+// A double holds every count of bytes a browser can hold, and reaches the
+// script as a plain number.
+void kestrune_page_set_progress_pos(double pos);
 void kestrune_page_enable_close(int on);
 void kestrune_page_show_warning(const char* text, std::size_t textSize, const char* caption,
                                 std::size_t captionSize);

@@ -18,8 +18,8 @@ void tcPageHost::SetProgressRange(std::int32_t total) {
     kestrune_page_set_progress_range(total);
 }
 
-void tcPageHost::SetProgressPos(std::int32_t pos) {
-    kestrune_page_set_progress_pos(pos);
+void tcPageHost::SetProgressPos(std::int64_t pos) {
+    kestrune_page_set_progress_pos(static_cast<double>(pos));
 }
 
 void tcPageHost::EnableClose(bool on) {
