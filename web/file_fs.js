@@ -1,5 +1,5 @@
 // FILEFS: the archive the user picked, as the one file of a read-only
-// folder. Reads are served from a window of the File read ahead in one go:
+// folder, under the name given with it. Reads are served from a window of the File read ahead in one go:
 // FileReaderSync is cheap per byte but dear per call, and the extractor
 // reads a few kilobytes at a time. Only the window is held, never the File.
 mergeInto(LibraryManager.library, {
@@ -16,7 +16,7 @@ mergeInto(LibraryManager.library, {
       });
       var file = mount.opts.file;
       if (file) {
-        var node = MEMFS.createNode(root, file.name, {{{ cDefine('S_IFREG') }}} | 292, 0);
+        var node = MEMFS.createNode(root, mount.opts.name, {{{ cDefine('S_IFREG') }}} | 292, 0);
         node.node_ops = { getattr: MEMFS.node_ops.getattr, setattr: FILEFS.setattr };
         node.stream_ops = FILEFS.stream_ops;
         node.file = file;

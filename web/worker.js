@@ -81,11 +81,13 @@ function unmount(folder) {
 function extract(archive) {
   named = [];
   outcome = null;
-  mount(Module.FILEFS, { file: archive }, ARCHIVE_FOLDER);
+  // A dropped file always has a name, but not always one a folder can hold.
+  const name = archive && (/^\.{0,2}$/.test(archive.name) ? 'PACKED.DAT' : archive.name);
+  mount(Module.FILEFS, { file: archive, name }, ARCHIVE_FOLDER);
   mount(Module.BLOBFS, {}, OUTPUT_FOLDER);
   try {
     const started = performance.now();
-    const source = archive ? ARCHIVE_FOLDER + '/' + archive.name : '';
+    const source = archive ? ARCHIVE_FOLDER + '/' + name : '';
     Module.ccall('kestrune_extract', null, ['string', 'string'], [source, OUTPUT_FOLDER]);
     const seconds = (performance.now() - started) / 1000;
     post({ op: 'done', ...outcome, files: wholeFiles(), seconds });
