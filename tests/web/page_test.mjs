@@ -1,19 +1,20 @@
-// Uses the page in headless Chromium as a person would, served from a local
-// server of its own:
+// Uses the page in headless Chromium, or Firefox, as a person would, served
+// from a local server of its own:
 //   - it starts ready, and Extract with nothing chosen shows the "More
 //     information needed" box, dismissed from the keyboard;
 //   - the sample set as the file input, Extract by keyboard: both downloads
 //     match samples/SHA256SUMS, and the decoder's lines are in the log;
 //   - a damaged copy shows the "Extract failed" box, offers no file that is
 //     not whole, and the page then unpacks the sample again;
-//   - the Arena2 folder path writes both files into the folder, found as
-//     packed.dat in any case (a folder of the origin's private file system
-//     stands in for the picker, which a test cannot answer);
+//   - where the browser has a directory picker, the Arena2 folder path
+//     writes both files into the folder, found as packed.dat in any case (a
+//     folder of the origin's private file system stands in for the picker,
+//     which a test cannot answer); elsewhere the page offers no such button;
 //   - no request went anywhere but to the page's own files.
 // Screenshots before, during and after at 1280x800 and at a phone's width go
 // to SHOTS; the "during" ones need LARGE, an archive slow enough to catch.
 //
-//   node page_test.mjs SITE SAMPLES SHOTS [LARGE]
+//   [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE]
 //
 // Every wait is bounded; the browser's profile is made afresh and removed.
 import { createHash } from 'node:crypto';
@@ -24,6 +25,7 @@ import {
   readFileSync,
   readdirSync,
   rmSync,
+  statSync,
   writeFileSync,
 } from 'node:fs';
 import { createServer } from 'node:http';
@@ -33,9 +35,10 @@ import puppeteer from 'puppeteer-core';
 
 const [site, samples, shots, large] = process.argv.slice(2).map((arg) => resolve(arg));
 if (!shots) {
-  console.error('usage: node page_test.mjs SITE SAMPLES SHOTS [LARGE]');
+  console.error('usage: [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE]');
   process.exit(1);
 }
+const firefox = process.env.KESTRUNE_BROWSER === 'firefox';
 
 const WAIT = { timeout: 8000 };
 const SCREENS = [
@@ -81,39 +84,67 @@ const server = createServer((request, response) => {
 await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
-function findChromium() {
+function onPath(...names) {
   for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
+    for (const name of names) {
       if (dir && existsSync(join(dir, name))) return join(dir, name);
     }
   }
-  throw new Error('no chromium on PATH (Debian: apt-get install chromium)');
+  throw new Error(`none of ${names.join(', ')} on PATH`);
+}
+
+// Chromium, driven over its DevTools protocol, or Firefox over WebDriver
+// BiDi: each told to save downloads into `downloads` without asking.
+async function launch() {
+  if (firefox) {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: onPath('firefox-esr', 'firefox'),
+      headless: true,
+      userDataDir: join(work, 'profile'),
+      extraPrefsFirefox: {
+        'browser.download.dir': downloads,
+        'browser.download.folderList': 2,
+        'browser.download.useDownloadDir': true,
+        'browser.download.always_ask_before_handling_new_types': false,
+        // The downloads panel would take the keyboard from the page.
+        'browser.download.alwaysOpenPanel': false,
+      },
+    });
+  }
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    `--user-data-dir=${join(work, 'profile')}`,
+  ];
+  // Chromium refuses to start as root with its sandbox on; people are not root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const chromium = await puppeteer.launch({
+    executablePath: onPath('chromium', 'chromium-browser'),
+    headless: true,
+    args,
+  });
+  const cdp = await chromium.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  return chromium;
 }
 
 const work = mkdtempSync(join(tmpdir(), 'kestrune-page-'));
 const downloads = join(work, 'downloads');
+mkdirSync(downloads);
 mkdirSync(shots, { recursive: true });
-const args = [
-  '--headless',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  `--user-data-dir=${join(work, 'profile')}`,
-];
-// Chromium refuses to start as root with its sandbox on; people are not root.
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
+const browser = await launch();
+console.log(`page test in ${await browser.version()}`);
 
 const requested = [];
 const page = await browser.newPage();
 page.on('request', (request) => requested.push(request.url()));
 page.on('pageerror', (error) => check(false, `no script error (${error.message})`));
-page.on('console', (message) => console.log(`console: ${message.text()}`));
-const cdp = await browser.target().createCDPSession();
-await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 
 // Damaged: the sample cut in half, so that a chunk finds no stream header.
 const sample = join(samples, 'PACKED.DAT');
@@ -131,10 +162,17 @@ const shoot = async (name) => {
   await page.setViewport(SCREENS[0]);
 };
 
+// Sets the file input; every file chosen here differs from the one before
+// it in name or size, so the page's line about it changes.
 async function choose(path) {
+  const before = await text('#chosen');
   const input = await page.$('#archive');
   await input.uploadFile(path);
-  await page.waitForFunction(() => !document.getElementById('chosen').textContent.startsWith('No'), WAIT);
+  await page.waitForFunction(
+    (earlier) => document.getElementById('chosen').textContent !== earlier,
+    WAIT,
+    before,
+  );
 }
 
 // Extract from the keyboard: Tab reaches the button, Enter presses it.
@@ -148,10 +186,10 @@ async function pressExtract() {
   await page.keyboard.press('Enter');
 }
 
-// Waits for the command to end; on a timeout says what the page showed.
-async function idle() {
+// Waits as `wait` does; on a timeout says what the page showed.
+async function showingPage(wait) {
   try {
-    await page.waitForFunction(() => !document.getElementById('extract').disabled, WAIT);
+    return await wait;
   } catch (error) {
     for (const id of ['chosen', 'file-label', 'status', 'log']) {
       console.error(`#${id}: ${await text('#' + id)}`);
@@ -160,29 +198,43 @@ async function idle() {
   }
 }
 
+// Waits for the command to end.
+const idle = () =>
+  showingPage(page.waitForFunction(() => !document.getElementById('extract').disabled, WAIT));
+
 // Waits for the warning box, checks its texts and dismisses it with Enter.
 async function expectWarning(caption, body) {
-  await page.waitForSelector('#warning[open]', WAIT);
+  await showingPage(page.waitForSelector('#warning[open]', WAIT));
   check((await text('#warning-caption')) === caption, `box captioned "${caption}"`);
   check((await text('#warning-text')) === body, `box says "${body}"`);
   await page.keyboard.press('Enter');
   await page.waitForSelector('#warning:not([open])', WAIT);
 }
 
+// Saves every offered file; a browser may make the file before it has all
+// of its bytes, so each is awaited until it has the size the page gives.
 async function downloadAll() {
   rmSync(downloads, { recursive: true, force: true });
   mkdirSync(downloads);
-  const links = await page.$$('#downloads a[download]');
-  const names = [];
-  for (const link of links) {
-    names.push(await link.evaluate((element) => element.download));
+  const offered = [];
+  for (const link of await page.$$('#downloads a[download]')) {
+    offered.push(
+      await link.evaluate((element) => ({
+        name: element.download,
+        size: Number(element.nextSibling.textContent.match(/\(([\d,]+) bytes\)/)[1].replace(/,/g, '')),
+      })),
+    );
     await link.click();
   }
+  const saved = ({ name, size }) => {
+    const path = join(downloads, name);
+    return existsSync(path) && statSync(path).size === size;
+  };
   const deadline = Date.now() + WAIT.timeout;
-  while (Date.now() < deadline && !names.every((name) => existsSync(join(downloads, name)))) {
+  while (Date.now() < deadline && !offered.every(saved)) {
     await new Promise((later) => setTimeout(later, 100));
   }
-  return names.map((name) => ({ name, bytes: readFileSync(join(downloads, name)) }));
+  return offered.map(({ name }) => ({ name, bytes: readFileSync(join(downloads, name)) }));
 }
 
 // Load.
@@ -248,38 +300,43 @@ check(
 );
 
 // The folder path, into a folder of the origin's private file system.
-await page.evaluate(async (base64) => {
-  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  const root = await navigator.storage.getDirectory();
-  const folder = await root.getDirectoryHandle('Arena2', { create: true });
-  const writable = await (await folder.getFileHandle('packed.dat', { create: true })).createWritable();
-  await writable.write(bytes);
-  await writable.close();
-  window.showDirectoryPicker = async () => folder;
-}, whole.toString('base64'));
-// The button shows only where the browser has the picker.
-await page.evaluate(() => {
-  document.getElementById('pick-folder').hidden = false;
-});
-await page.click('#pick-folder');
-await page.waitForFunction(() => document.getElementById('chosen').textContent.startsWith('Folder'), WAIT);
-await pressExtract();
-await idle();
-await page.waitForFunction(() => document.querySelectorAll('#downloads li').length === 2, WAIT);
-const written = await page.evaluate(async () => {
-  const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('Arena2');
-  const hashes = {};
-  for (const name of ['ARCH3D.BSA', 'DAGGER.SND']) {
-    const file = await (await folder.getFileHandle(name)).getFile();
-    const digest = await crypto.subtle.digest('SHA-256', await file.arrayBuffer());
-    hashes[name] = [...new Uint8Array(digest)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+async function extractIntoFolder() {
+  await page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const root = await navigator.storage.getDirectory();
+    const folder = await root.getDirectoryHandle('Arena2', { create: true });
+    const writable = await (await folder.getFileHandle('packed.dat', { create: true })).createWritable();
+    await writable.write(bytes);
+    await writable.close();
+    window.showDirectoryPicker = async () => folder;
+  }, whole.toString('base64'));
+  await page.click('#pick-folder');
+  await page.waitForFunction(() => document.getElementById('chosen').textContent.startsWith('Folder'), WAIT);
+  await pressExtract();
+  await idle();
+  await page.waitForFunction(() => document.querySelectorAll('#downloads li').length === 2, WAIT);
+  const written = await page.evaluate(async () => {
+    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('Arena2');
+    const hashes = {};
+    for (const name of ['ARCH3D.BSA', 'DAGGER.SND']) {
+      const file = await (await folder.getFileHandle(name)).getFile();
+      const digest = await crypto.subtle.digest('SHA-256', await file.arrayBuffer());
+      hashes[name] = [...new Uint8Array(digest)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+    }
+    return hashes;
+  });
+  for (const [name, hash] of Object.entries(written)) {
+    check(sums.get(name) === hash, `${name} written into the folder matches SHA256SUMS`);
   }
-  return hashes;
-});
-for (const [name, hash] of Object.entries(written)) {
-  check(sums.get(name) === hash, `${name} written into the folder matches SHA256SUMS`);
+  await shoot('5-folder');
 }
-await shoot('5-folder');
+
+// Where the browser has no directory picker, the page offers only downloads.
+if (await page.evaluate(() => 'showDirectoryPicker' in window)) {
+  await extractIntoFolder();
+} else {
+  check(await page.$eval('#pick-folder', (button) => button.hidden), 'no folder button without a picker');
+}
 
 // During: a large archive, caught while it is being written.
 if (large) {
@@ -303,8 +360,11 @@ if (large) {
 }
 
 // Nothing but the page's own files.
-const foreign = requested.filter((url) => !url.startsWith('blob:') && !ownFiles.has(new URL(url).pathname));
-const offsite = requested.filter((url) => !url.startsWith('blob:') && !url.startsWith(origin));
+// blob: and data: URLs name bytes already in the browser: the page's own
+// downloads, and Firefox's built-in font for its marks.
+const fetched = requested.filter((url) => !/^(blob|data):/.test(url));
+const foreign = fetched.filter((url) => !ownFiles.has(new URL(url).pathname));
+const offsite = fetched.filter((url) => !url.startsWith(origin + '/'));
 check(offsite.length === 0, `no request off the machine (${offsite.join(', ') || 'none'})`);
 check(foreign.length === 0, `no request beyond the page's own files (${foreign.join(', ') || 'none'})`);
 check(
