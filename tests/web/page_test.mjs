@@ -335,7 +335,10 @@ async function extractIntoFolder() {
 if (await page.evaluate(() => 'showDirectoryPicker' in window)) {
   await extractIntoFolder();
 } else {
-  check(await page.$eval('#pick-folder', (button) => button.hidden), 'no folder button without a picker');
+  check(
+    await page.$eval('#pick-folder', (button) => getComputedStyle(button).display === 'none'),
+    'no folder button without a picker',
+  );
 }
 
 // During: a large archive, caught while it is being written.
