@@ -32,9 +32,9 @@ packages=(cmake make g++ googletest libgtest-dev libbenchmark-dev time qt6-base-
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xdotool icoutils
                   imagemagick)
 
-# The browser page: Debian's Emscripten, and for its test Chromium driven by
-# puppeteer-core from npm.
-web_packages=(emscripten chromium)
+# The browser page: Debian's Emscripten, and for its test Chromium and
+# Firefox driven by puppeteer-core from npm.
+web_packages=(emscripten chromium firefox-esr)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -159,9 +159,9 @@ web_serve() {
     python3 -m http.server --bind 127.0.0.1 --directory "$root/build/web/site" "$port"
 }
 
-# Uses the page in headless Chromium (tests/web/page_test.mjs), with a larger
-# archive from make_sample when there is one, to catch it while it works.
-# Screenshots go to build/web/screenshots.
+# Uses the page in headless Chromium and Firefox (tests/web/page_test.mjs),
+# with a larger archive from make_sample when there is one, to catch it while
+# it works. Screenshots go to build/web/screenshots/<browser>.
 web_test() {
     (cd "$root/tests/web" && npm ci --silent)
     local large=() make_sample="$root/build/release/tools/make_sample"
@@ -169,8 +169,11 @@ web_test() {
         "$make_sample" --arch-bytes 40000000 --snd-bytes 24000000 "$root/build/web/large.dat"
         large=("$root/build/web/large.dat")
     fi
-    timeout 300 node "$root/tests/web/page_test.mjs" "$root/build/web/site" "$root/samples" \
-        "$root/build/web/screenshots" "${large[@]}"
+    for browser in chromium firefox; do
+        KESTRUNE_BROWSER=$browser timeout 300 node "$root/tests/web/page_test.mjs" \
+            "$root/build/web/site" "$root/samples" "$root/build/web/screenshots/$browser" \
+            "${large[@]}"
+    done
 }
 
 case "${1:-}" in

@@ -93,7 +93,8 @@ function showWarning(text, caption) {
   return new Promise((resolve) => ui.warning.addEventListener('close', resolve, { once: true }));
 }
 
-function offerDownloads(files) {
+// `note` says what the files are when they are not the finished ones.
+function offerDownloads(files, note = '') {
   for (const { name, blob } of files) {
     const url = URL.createObjectURL(blob);
     state.links.push(url);
@@ -104,7 +105,7 @@ function offerDownloads(files) {
     link.textContent = `Save ${name}`;
     const size = document.createElement('span');
     size.className = 'size';
-    size.textContent = formatBytes(blob.size);
+    size.textContent = formatBytes(blob.size) + note;
     const item = document.createElement('li');
     item.append(link, size);
     ui.downloads.append(item);
@@ -130,10 +131,10 @@ async function writeIntoFolder(files) {
   }
 }
 
-async function finish({ extracted, cause, files, seconds }) {
+async function finish({ extracted, cause, files, leftovers, seconds }) {
   if (cause) appendLog(cause);
+  ui.results.hidden = files.length === 0 && leftovers.length === 0;
   if (files.length > 0) {
-    ui.results.hidden = false;
     if (state.folder) {
       try {
         await writeIntoFolder(files);
@@ -146,6 +147,8 @@ async function finish({ extracted, cause, files, seconds }) {
       offerDownloads(files);
     }
   }
+  // Never into the folder: a file there is one the game may read.
+  offerDownloads(leftovers, ': incomplete, what was expanded before the fault');
   if (extracted) {
     const bytes = files.reduce((sum, file) => sum + file.blob.size, 0);
     ui.status.textContent = `Extracted ${files.map((file) => file.name).join(' and ')}: ` +

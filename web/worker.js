@@ -6,8 +6,8 @@
 // To the page it posts, in the order the core makes them, one message per
 // call of the host ({op: 'fileName' | 'range' | 'pos' | 'enableClose' |
 // 'warning'}), the decoder's lines ({op: 'log'}), and at the end
-// {op: 'done', extracted, cause, files, seconds} with the files that were
-// written whole.
+// {op: 'done', extracted, cause, files, leftovers, seconds} with the files
+// that were written whole and what failed entries left.
 'use strict';
 
 const ARCHIVE_FOLDER = '/archive';
@@ -56,14 +56,25 @@ importScripts('kestrune.js');
 // when a name follows its own. It must also be there under that name, as an
 // output file only gets its name once it is complete.
 function wholeFiles() {
-  const files = [];
-  for (let i = 0; i + 1 < named.length; ++i) {
-    const path = OUTPUT_FOLDER + '/' + named[i];
-    if (named[i] !== '' && Module.FS.analyzePath(path).exists) {
-      files.push({ name: named[i], blob: Module.BLOBFS.blob(path) });
-    }
-  }
-  return files;
+  const whole = named.filter((name, i) => name !== '' && i + 1 < named.length);
+  return whole.filter((name) => outputExists(name)).map(outputFile);
+}
+
+// What a failed entry left behind: the bytes it expanded before the fault,
+// kept under a name of the extractor's that says they are not the file.
+function leftovers(whole) {
+  const isFile = (name) => Module.FS.isFile(Module.FS.stat(OUTPUT_FOLDER + '/' + name).mode);
+  const names = Module.FS.readdir(OUTPUT_FOLDER).filter((name) => name !== '.' && name !== '..');
+  return names.filter((name) => isFile(name) && !whole.some((file) => file.name === name))
+    .map(outputFile);
+}
+
+function outputExists(name) {
+  return Module.FS.analyzePath(OUTPUT_FOLDER + '/' + name).exists;
+}
+
+function outputFile(name) {
+  return { name, blob: Module.BLOBFS.blob(OUTPUT_FOLDER + '/' + name) };
 }
 
 function mount(type, options, folder) {
@@ -90,7 +101,8 @@ function extract(archive) {
     const source = archive ? ARCHIVE_FOLDER + '/' + name : '';
     Module.ccall('kestrune_extract', null, ['string', 'string'], [source, OUTPUT_FOLDER]);
     const seconds = (performance.now() - started) / 1000;
-    post({ op: 'done', ...outcome, files: wholeFiles(), seconds });
+    const files = wholeFiles();
+    post({ op: 'done', ...outcome, files, leftovers: leftovers(files), seconds });
   } catch (error) {
     post({ op: 'broken', what: String(error) });
   } finally {

@@ -4,8 +4,10 @@
 //     information needed" box, dismissed from the keyboard;
 //   - the sample set as the file input, Extract by keyboard: both downloads
 //     match samples/SHA256SUMS, and the decoder's lines are in the log;
-//   - a damaged copy shows the "Extract failed" box, offers no file that is
-//     not whole, and the page then unpacks the sample again;
+//   - a damaged copy shows the "Extract failed" box, offers no file under
+//     its own name that is not whole (what the failed entry expanded comes
+//     under the extractor's name for it), and the page then unpacks the
+//     sample again;
 //   - where the browser has a directory picker, the Arena2 folder path
 //     writes both files into the folder, found as packed.dat in any case (a
 //     folder of the origin's private file system stands in for the picker,
@@ -266,6 +268,7 @@ await idle();
 let elapsed = Date.now() - started;
 let files = await downloadAll();
 check(files.length === 2, `two downloads (${files.map((file) => file.name).join(', ')})`);
+const expanded = new Map(files.map(({ name, bytes }) => [name, bytes]));
 for (const { name, bytes } of files) {
   check(sums.get(name) === sha256(bytes), `${name} matches SHA256SUMS`);
 }
@@ -287,8 +290,20 @@ check((await text('#log')).includes('Error: '), 'the log holds the decoder\'s "E
 await shoot('4-failed');
 files = await downloadAll();
 check(
-  files.every(({ name, bytes }) => sums.get(name) === sha256(bytes)),
-  `only whole files offered after the failure (${files.map((file) => file.name).join(', ') || 'none'})`,
+  files.every(({ name, bytes }) => !sums.has(name) || sums.get(name) === sha256(bytes)),
+  `every file offered under its own name after the failure is whole (${files.map((file) => file.name).join(', ')})`,
+);
+// The rest is what the failed entry expanded before the fault, as it was:
+// the cut stream's last literal may have lost bits, the bytes before it not.
+const leftovers = files.filter(({ name }) => !sums.has(name));
+const startsLike = (entry, bytes) =>
+  entry !== undefined &&
+  bytes.length < entry.length &&
+  entry.subarray(0, bytes.length - 1).equals(bytes.subarray(0, bytes.length - 1));
+check(
+  leftovers.length > 0 &&
+    leftovers.every(({ name, bytes }) => startsLike(expanded.get(name.replace(/(\.\d+)?\.part$/, '')), bytes)),
+  `the failed entry's bytes are offered as such (${leftovers.map((file) => `${file.name}, ${file.bytes.length} bytes`).join(', ')})`,
 );
 await choose(sample);
 await pressExtract();
