@@ -116,6 +116,7 @@ function offerDownloads(files, note = '') {
 // only when it is whole.
 async function writeIntoFolder(files) {
   for (const { name, blob } of files) {
+    ui.status.textContent = `Saving ${name} into ${state.folder.name}…`;
     const handle = await state.folder.getFileHandle(name, { create: true });
     const writable = await handle.createWritable();
     try {
@@ -199,7 +200,10 @@ const handlers = {
 const worker = new Worker('worker.js');
 let pending = Promise.resolve();
 worker.onmessage = ({ data }) => {
-  pending = pending.then(() => handlers[data.op](data));
+  // A fault in one message must not stop the ones after it.
+  pending = pending
+    .then(() => handlers[data.op](data))
+    .catch((error) => handlers.broken({ what: String(error) }));
 };
 worker.onerror = (event) => handlers.broken({ what: event.message || 'the worker failed to load' });
 
