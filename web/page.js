@@ -207,11 +207,27 @@ worker.onmessage = ({ data }) => {
 };
 worker.onerror = (event) => handlers.broken({ what: event.message || 'the worker failed to load' });
 
-function extract() {
+// Asked on the click itself: browsers ask the user only while it counts as
+// theirs. A folder the user picked for writing is usually granted already.
+async function mayWrite(folder) {
+  const mode = { mode: 'readwrite' };
+  if (!folder.queryPermission) return true;
+  if ((await folder.queryPermission(mode)) === 'granted') return true;
+  return (await folder.requestPermission(mode)) === 'granted';
+}
+
+async function extract() {
   if (!state.ready || state.running) return;
   clearResults();
   state.running = true;
   updateControls();
+  if (state.folder && !(await mayWrite(state.folder))) {
+    ui.status.textContent = `The browser may not write into ${state.folder.name}; ` +
+      'nothing was extracted.';
+    state.running = false;
+    updateControls();
+    return;
+  }
   worker.postMessage({ archive: state.archive });
 }
 
