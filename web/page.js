@@ -212,8 +212,12 @@ worker.onerror = (event) => handlers.broken({ what: event.message || 'the worker
 async function mayWrite(folder) {
   const mode = { mode: 'readwrite' };
   if (!folder.queryPermission) return true;
-  if ((await folder.queryPermission(mode)) === 'granted') return true;
-  return (await folder.requestPermission(mode)) === 'granted';
+  try {
+    if ((await folder.queryPermission(mode)) === 'granted') return true;
+    return (await folder.requestPermission(mode)) === 'granted';
+  } catch {
+    return false;
+  }
 }
 
 async function extract() {
