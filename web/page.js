@@ -16,6 +16,7 @@ const ui = {
   progress: $('progress'),
   status: $('status'),
   results: $('results'),
+  resultsHeading: $('results-heading'),
   downloads: $('downloads'),
   log: $('log'),
   warning: $('warning'),
@@ -135,6 +136,9 @@ async function writeIntoFolder(files) {
 async function finish({ extracted, cause, files, leftovers, seconds }) {
   if (cause) appendLog(cause);
   ui.results.hidden = files.length === 0 && leftovers.length === 0;
+  ui.resultsHeading.textContent = state.folder && files.length > 0
+    ? `3. The files in ${state.folder.name}`
+    : '3. Save the files';
   if (files.length > 0) {
     if (state.folder) {
       try {
@@ -170,6 +174,7 @@ const handlers = {
   ready({ failed }) {
     state.failed = failed;
     state.ready = true;
+    ui.status.textContent = '';
     updateControls();
   },
   fileName({ name }) {
