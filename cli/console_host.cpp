@@ -83,9 +83,9 @@ void tcConsoleHost::Summarize(std::string_view what, std::string_view where) {
 
 void tcConsoleHost::Say(const std::string& line) {
     m_bar.Clear();
-    std::fflush(stdout);
+    ForOutput().Flush();
     ForPeople().Line(line);
-    std::fflush(stderr);
+    ForPeople().Flush();
 }
 
 void tcConsoleHost::FinishFile() {

@@ -96,7 +96,7 @@ void tcConsoleStream::Write(std::string_view utf8) {
     const HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_pFile)));
     DWORD mode = 0;
     if (m_bTerminal && GetConsoleMode(console, &mode)) {
-        std::fflush(m_pFile);
+        Flush();
         const int size = static_cast<int>(utf8.size());
         std::wstring wide(static_cast<std::size_t>(
                               MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
@@ -104,14 +104,27 @@ void tcConsoleStream::Write(std::string_view utf8) {
         MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(),
                             static_cast<int>(wide.size()));
         DWORD written = 0;
-        m_bFailed |= !WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written,
-                                    nullptr);
+        const bool shown = WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()),
+                                         &written, nullptr) != 0;
+        Check(shown, EIO);
         return;
     }
 #endif
-    std::fwrite(utf8.data(), 1, utf8.size(), m_pFile);
+    const bool written = std::fwrite(utf8.data(), 1, utf8.size(), m_pFile) == utf8.size();
+    Check(written, errno);
     if (m_bTerminal) {
-        std::fflush(m_pFile);
+        Flush();
+    }
+}
+
+void tcConsoleStream::Flush() {
+    const bool flushed = std::fflush(m_pFile) == 0;
+    Check(flushed, errno);
+}
+
+void tcConsoleStream::Check(bool ok, int error) {
+    if (!ok && m_nFirstError == 0) {
+        m_nFirstError = error != 0 ? error : EIO;
     }
 }
 
@@ -126,14 +139,17 @@ tcConsoleStream& ForOutput() {
 }
 
 std::string CloseStandardOutput() {
-    errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    const int flushError = errno;
-    const bool failedBefore = std::ferror(stdout) != 0 || ForOutput().Failed();
+    tcConsoleStream& output = ForOutput();
+    output.Flush();
+    const bool failed = std::ferror(stdout) != 0 || output.FirstError() != 0;
     const bool closed = std::fclose(stdout) == 0;
-    if (flushed && !failedBefore && closed) {
+    const int error = output.FirstError() != 0 ? output.FirstError() : errno;
+    if (!failed && closed) {
         return {};
     }
-    const int error = flushError != 0 ? flushError : errno;
-    return error != 0 ? std::strerror(error) : "a write failed";
+    // Only the decoder's own printf can fail unseen, when the stream's
+    // buffer fills; the reason is lost with it.
+    return failed && output.FirstError() == 0
+               ? "cannot write standard output"
+               : std::string("cannot write standard output: ") + std::strerror(error);
 }

@@ -26,7 +26,6 @@ public:
 
     // Whether the stream is a terminal (a console on Windows).
     bool IsTerminal() const { return m_bTerminal; }
-    std::FILE* File() const { return m_pFile; }
 
     // `text`, escaped, and a line end.
     void Line(std::string_view text);
@@ -34,22 +33,29 @@ public:
     void Redraw(std::string_view text);
     // The program's own text as it is: the help, the usage, blanks.
     void Raw(std::string_view text);
+    // Hands what the C stream holds to the system. Whoever prints to the
+    // other stream flushes this one first, so that lines keep their order.
+    void Flush();
 
-    // Whether any write to a console failed; failures of a file or a pipe
-    // stay in the stream's error indicator.
-    bool Failed() const { return m_bFailed; }
+    // Why the first write or flush failed, as an errno value, or 0. A failed
+    // flush drops what it could not write, and with it the reason, so it is
+    // kept here when it happens.
+    int FirstError() const { return m_nFirstError; }
 
 private:
     void Write(std::string_view utf8);
+    // Keeps `error` if this is the first failure.
+    void Check(bool ok, int error);
 
     std::FILE* m_pFile;
     bool m_bTerminal;
-    bool m_bFailed = false;
+    int m_nFirstError = 0;
 };
 
 tcConsoleStream& ForPeople();
 tcConsoleStream& ForOutput();
 
 // Flushes and closes standard output, where every write to it ends up.
-// Returns why a write to it failed, at any time in the run, or "" if none did.
+// Returns "cannot write standard output" with the reason when a write to it
+// failed at any time in the run, "" if none did.
 std::string CloseStandardOutput();

@@ -117,7 +117,7 @@ int Run(int argc, const char* const* argv) {
 // For errors that end the program before or outside the Extract command;
 // the decoder's lines go first, so that the two streams keep their order.
 void PrintError(const std::string& message) {
-    std::fflush(stdout);
+    ForOutput().Flush();
     ForPeople().Line(std::string(PROGRAM_NAME) + ": " + message);
 }
 
@@ -146,7 +146,7 @@ int RunReporting(const std::vector<std::string>& args) {
 int Main(const std::vector<std::string>& args) {
     int status = RunReporting(args);
     if (const std::string why = CloseStandardOutput(); !why.empty()) {
-        ForPeople().Line(std::string(PROGRAM_NAME) + ": cannot write standard output: " + why);
+        ForPeople().Line(std::string(PROGRAM_NAME) + ": " + why);
         status = status == EXIT_EXTRACTED ? EXIT_FAILED : status;
     }
     return status;

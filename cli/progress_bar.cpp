@@ -61,7 +61,7 @@ void tcProgressBar::Draw() {
     if (m_bShared) {
         Clear();
     }
-    std::fflush(m_above.File());
+    m_above.Flush();
     const auto now = std::chrono::steady_clock::now();
     m_lastDrawn = now;
     // A last chunk may expand past the recorded size; the bar stops full.

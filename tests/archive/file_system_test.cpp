@@ -1,12 +1,10 @@
 // Faults of the file system around an extraction: each ends in Failed with a
 // cause that names the file and the system's reason, and nothing that was
 // already written is lost.
-#include "archive/entry_extractor.h"
 #include "archive/extract_command.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +13,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "archive/entry_extractor.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/tmpfs.h"
 #include "tools/implode/archive_builder.h"
 
 namespace fs = std::filesystem;
@@ -25,34 +25,6 @@ namespace {
 
 const std::string FAILED =
     "ShowWarning Extract failed: Extract failed. Please check your paths and try again.";
-
-// A small tmpfs mounted over an empty folder for the life of the object, for
-// the faults that only a file system of its own can give a root user.
-class tcTmpfs {
-public:
-    // Mounts, or returns the reason it cannot: tests run unprivileged or in
-    // containers without the capability.
-    static std::optional<std::string> Mount(const fs::path& folder, std::size_t bytes,
-                                            std::optional<tcTmpfs>& mounted) {
-        const std::string options = "size=" + std::to_string(bytes);
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            return "cannot mount a tmpfs on " + folder.string() + ": " + std::strerror(errno);
-        }
-        mounted.emplace(folder);
-        return std::nullopt;
-    }
-    explicit tcTmpfs(fs::path folder) : m_folder(std::move(folder)) {}
-    ~tcTmpfs() { ::umount2(m_folder.c_str(), MNT_DETACH); }
-    tcTmpfs(const tcTmpfs&) = delete;
-    tcTmpfs& operator=(const tcTmpfs&) = delete;
-
-    bool RemountReadOnly() const {
-        return ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    fs::path m_folder;
-};
 
 class FileSystem : public testing::Test {
 protected:
