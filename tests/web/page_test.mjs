@@ -156,10 +156,11 @@ mkdirSync(join(work, 'damaged'));
 writeFileSync(damaged, whole.subarray(0, whole.length >> 1));
 
 const text = (selector) => page.$eval(selector, (element) => element.textContent);
-const shoot = async (name) => {
+// The whole page, but for a modal box: that one is drawn over the window.
+const shoot = async (name, fullPage = true) => {
   for (const screen of SCREENS) {
     await page.setViewport(screen);
-    await page.screenshot({ path: join(shots, `${name}-${screen.name}.png`), fullPage: true });
+    await page.screenshot({ path: join(shots, `${name}-${screen.name}.png`), fullPage });
   }
   await page.setViewport(SCREENS[0]);
 };
@@ -204,11 +205,13 @@ async function showingPage(wait) {
 const idle = () =>
   showingPage(page.waitForFunction(() => !document.getElementById('extract').disabled, WAIT));
 
-// Waits for the warning box, checks its texts and dismisses it with Enter.
-async function expectWarning(caption, body) {
+// Waits for the warning box, checks its texts and dismisses it with Enter;
+// with `shot`, first takes screenshots of it.
+async function expectWarning(caption, body, shot) {
   await showingPage(page.waitForSelector('#warning[open]', WAIT));
   check((await text('#warning-caption')) === caption, `box captioned "${caption}"`);
   check((await text('#warning-text')) === body, `box says "${body}"`);
+  if (shot) await shoot(shot, false);
   await page.keyboard.press('Enter');
   await page.waitForSelector('#warning:not([open])', WAIT);
 }
@@ -284,10 +287,10 @@ await page.click('#log-box summary');
 // A damaged copy: the failure box, no partial download, and the page goes on.
 await choose(damaged);
 await pressExtract();
-await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.');
+await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.', '4-failed-box');
 await idle();
 check((await text('#log')).includes('Error: '), 'the log holds the decoder\'s "Error: " line');
-await shoot('4-failed');
+await shoot('4-failed-after');
 files = await downloadAll();
 check(
   files.every(({ name, bytes }) => !sums.has(name) || sums.get(name) === sha256(bytes)),
