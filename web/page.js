@@ -133,36 +133,44 @@ async function writeIntoFolder(files) {
   }
 }
 
+// What went wrong, for the status line; null when both files are where the
+// user wanted them.
+function shortfall(extracted, files) {
+  if (extracted) return null;
+  const whole = files.map((file) => file.name).join(' and ');
+  return whole ? `Only ${whole} was extracted in full` : 'Nothing was extracted in full';
+}
+
 async function finish({ extracted, cause, files, leftovers, seconds }) {
   if (cause) appendLog(cause);
+  let problem = shortfall(extracted, files);
   ui.results.hidden = files.length === 0 && leftovers.length === 0;
   ui.resultsHeading.textContent = state.folder && files.length > 0
     ? `3. The files in ${state.folder.name}`
     : '3. Save the files';
-  if (files.length > 0) {
-    if (state.folder) {
-      try {
-        await writeIntoFolder(files);
-      } catch (error) {
-        appendLog(`cannot write into the folder ${state.folder.name}: ${error.message}`);
-        await showWarning(state.failed.text, state.failed.caption);
-        extracted = false;
-      }
-    } else {
+  if (state.folder && files.length > 0) {
+    try {
+      await writeIntoFolder(files);
+    } catch (error) {
+      appendLog(`cannot write into the folder ${state.folder.name}: ${error.message}`);
+      await showWarning(state.failed.text, state.failed.caption);
+      problem = `The files could not all be written into ${state.folder.name}, ` +
+        'so they are offered here';
+      ui.resultsHeading.textContent = '3. Save the files';
       offerDownloads(files);
     }
+  } else {
+    offerDownloads(files);
   }
   // Never into the folder: a file there is one the game may read.
   offerDownloads(leftovers, ': incomplete, what was expanded before the fault');
-  if (extracted) {
+  if (problem) {
+    ui.status.textContent = `${problem}; the decoder log says why.`;
+    $('log-box').open = true;
+  } else {
     const bytes = files.reduce((sum, file) => sum + file.blob.size, 0);
     ui.status.textContent = `Extracted ${files.map((file) => file.name).join(' and ')}: ` +
       `${bytes.toLocaleString('en')} bytes in ${seconds.toFixed(2)} s.`;
-  } else {
-    const whole = files.map((file) => file.name).join(' and ');
-    ui.status.textContent = `${whole ? `Only ${whole} was` : 'Nothing was'} extracted in full; ` +
-      'the decoder log says why.';
-    $('log-box').open = true;
   }
   state.running = false;
   updateControls();

@@ -347,6 +347,31 @@ async function extractIntoFolder() {
     check(sums.get(name) === hash, `${name} written into the folder matches SHA256SUMS`);
   }
   await shoot('5-folder');
+
+  // A folder that refuses the files: the failure box, and the files offered
+  // as downloads instead.
+  await page.evaluate(async () => {
+    const arena2 = await (await navigator.storage.getDirectory()).getDirectoryHandle('Arena2');
+    const refusing = {
+      name: 'Arena2 (read-only)',
+      values: () => arena2.values(),
+      getFileHandle: async () => {
+        throw new DOMException('The user did not allow it.', 'NotAllowedError');
+      },
+    };
+    window.showDirectoryPicker = async () => refusing;
+  });
+  await page.click('#pick-folder');
+  await page.waitForFunction(() => document.getElementById('chosen').textContent.includes('read-only'), WAIT);
+  await pressExtract();
+  await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.');
+  await idle();
+  check((await text('#log')).includes('did not allow'), 'the log says why the folder took no file');
+  files = await downloadAll();
+  check(
+    files.length === 2 && files.every(({ name, bytes }) => sums.get(name) === sha256(bytes)),
+    'a folder that refuses the files leaves them as downloads',
+  );
 }
 
 // Where the browser has no directory picker, the page offers only downloads.
