@@ -1,7 +1,8 @@
 // FILEFS: the archive the user picked, as the one file of a read-only
-// folder, under the name given with it. Reads are served from a window of the File read ahead in one go:
-// FileReaderSync is cheap per byte but dear per call, and the extractor
-// reads a few kilobytes at a time. Only the window is held, never the File.
+// folder, under the name given with it. Reads are served from a window of
+// the File read ahead in one go: FileReaderSync is cheap per byte but dear
+// per call, and the extractor reads a few kilobytes at a time. Only the
+// window is held, never the File.
 mergeInto(LibraryManager.library, {
   $FILEFS__deps: ['$FS', '$MEMFS'],
   $FILEFS: {
@@ -35,7 +36,8 @@ mergeInto(LibraryManager.library, {
       var end = Math.min(node.usedBytes, position + Math.max(length, FILEFS.WINDOW));
       FILEFS.reader = FILEFS.reader || new FileReaderSync();
       try {
-        node.window = new Uint8Array(FILEFS.reader.readAsArrayBuffer(node.file.slice(position, end)));
+        var bytes = FILEFS.reader.readAsArrayBuffer(node.file.slice(position, end));
+        node.window = new Uint8Array(bytes);
       } catch (error) {
         // The file changed or went away since it was picked.
         throw new FS.ErrnoError({{{ cDefine('EIO') }}});

@@ -145,16 +145,16 @@ async function finish({ extracted, cause, files, leftovers, seconds }) {
   if (cause) appendLog(cause);
   let problem = shortfall(extracted, files);
   ui.results.hidden = files.length === 0 && leftovers.length === 0;
-  ui.resultsHeading.textContent = state.folder && files.length > 0
-    ? `3. The files in ${state.folder.name}`
-    : '3. Save the files';
+  ui.resultsHeading.textContent =
+    state.folder && files.length > 0 ? `3. The files in ${state.folder.name}` : '3. Save the files';
   if (state.folder && files.length > 0) {
     try {
       await writeIntoFolder(files);
     } catch (error) {
       appendLog(`cannot write into the folder ${state.folder.name}: ${error.message}`);
       await showWarning(state.failed.text, state.failed.caption);
-      problem = `The files could not all be written into ${state.folder.name}, ` +
+      problem =
+        `The files could not all be written into ${state.folder.name}, ` +
         'so they are offered here';
       ui.resultsHeading.textContent = '3. Save the files';
       offerDownloads(files);
@@ -169,7 +169,8 @@ async function finish({ extracted, cause, files, leftovers, seconds }) {
     $('log-box').open = true;
   } else {
     const bytes = files.reduce((sum, file) => sum + file.blob.size, 0);
-    ui.status.textContent = `Extracted ${files.map((file) => file.name).join(' and ')}: ` +
+    ui.status.textContent =
+      `Extracted ${files.map((file) => file.name).join(' and ')}: ` +
       `${bytes.toLocaleString('en')} bytes in ${seconds.toFixed(2)} s.`;
   }
   state.running = false;
@@ -239,8 +240,8 @@ async function extract() {
   state.running = true;
   updateControls();
   if (state.folder && !(await mayWrite(state.folder))) {
-    ui.status.textContent = `The browser may not write into ${state.folder.name}; ` +
-      'nothing was extracted.';
+    ui.status.textContent =
+      `The browser may not write into ${state.folder.name}; ` + 'nothing was extracted.';
     state.running = false;
     updateControls();
     return;

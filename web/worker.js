@@ -65,7 +65,8 @@ function wholeFiles() {
 function leftovers(whole) {
   const isFile = (name) => Module.FS.isFile(Module.FS.stat(OUTPUT_FOLDER + '/' + name).mode);
   const names = Module.FS.readdir(OUTPUT_FOLDER).filter((name) => name !== '.' && name !== '..');
-  return names.filter((name) => isFile(name) && !whole.some((file) => file.name === name))
+  return names
+    .filter((name) => isFile(name) && !whole.some((file) => file.name === name))
     .map(outputFile);
 }
 

@@ -226,7 +226,9 @@ async function downloadAll() {
     offered.push(
       await link.evaluate((element) => ({
         name: element.download,
-        size: Number(element.nextSibling.textContent.match(/\(([\d,]+) bytes\)/)[1].replace(/,/g, '')),
+        size: Number(
+          element.nextSibling.textContent.match(/\(([\d,]+) bytes\)/)[1].replace(/,/g, ''),
+        ),
       })),
     );
     await link.click();
@@ -253,7 +255,10 @@ check(
   'the page says nothing leaves the machine',
 );
 check(
-  await page.$eval('#archive', (input) => input.labels.length > 0 && input.labels[0].textContent.includes('PACKED.DAT')),
+  await page.$eval(
+    '#archive',
+    (input) => input.labels.length > 0 && input.labels[0].textContent.includes('PACKED.DAT'),
+  ),
   'the file input is labelled',
 );
 
@@ -287,7 +292,11 @@ await page.click('#log-box summary');
 // A damaged copy: the failure box, no partial download, and the page goes on.
 await choose(damaged);
 await pressExtract();
-await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.', '4-failed-box');
+await expectWarning(
+  'Extract failed',
+  'Extract failed. Please check your paths and try again.',
+  '4-failed-box',
+);
 await idle();
 check((await text('#log')).includes('Error: '), 'the log holds the decoder\'s "Error: " line');
 await shoot('4-failed-after');
@@ -305,7 +314,9 @@ const startsLike = (entry, bytes) =>
   entry.subarray(0, bytes.length - 1).equals(bytes.subarray(0, bytes.length - 1));
 check(
   leftovers.length > 0 &&
-    leftovers.every(({ name, bytes }) => startsLike(expanded.get(name.replace(/(\.\d+)?\.part$/, '')), bytes)),
+    leftovers.every(({ name, bytes }) =>
+      startsLike(expanded.get(name.replace(/(\.\d+)?\.part$/, '')), bytes),
+    ),
   `the failed entry's bytes are offered as such (${leftovers.map((file) => `${file.name}, ${file.bytes.length} bytes`).join(', ')})`,
 );
 await choose(sample);
@@ -323,13 +334,18 @@ async function extractIntoFolder() {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const root = await navigator.storage.getDirectory();
     const folder = await root.getDirectoryHandle('Arena2', { create: true });
-    const writable = await (await folder.getFileHandle('packed.dat', { create: true })).createWritable();
+    const writable = await (
+      await folder.getFileHandle('packed.dat', { create: true })
+    ).createWritable();
     await writable.write(bytes);
     await writable.close();
     window.showDirectoryPicker = async () => folder;
   }, whole.toString('base64'));
   await page.click('#pick-folder');
-  await page.waitForFunction(() => document.getElementById('chosen').textContent.startsWith('Folder'), WAIT);
+  await page.waitForFunction(
+    () => document.getElementById('chosen').textContent.startsWith('Folder'),
+    WAIT,
+  );
   await pressExtract();
   await idle();
   await page.waitForFunction(() => document.querySelectorAll('#downloads li').length === 2, WAIT);
@@ -339,7 +355,9 @@ async function extractIntoFolder() {
     for (const name of ['ARCH3D.BSA', 'DAGGER.SND']) {
       const file = await (await folder.getFileHandle(name)).getFile();
       const digest = await crypto.subtle.digest('SHA-256', await file.arrayBuffer());
-      hashes[name] = [...new Uint8Array(digest)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+      hashes[name] = [...new Uint8Array(digest)]
+        .map((byte) => byte.toString(16).padStart(2, '0'))
+        .join('');
     }
     return hashes;
   });
@@ -362,7 +380,10 @@ async function extractIntoFolder() {
     window.showDirectoryPicker = async () => refusing;
   });
   await page.click('#pick-folder');
-  await page.waitForFunction(() => document.getElementById('chosen').textContent.includes('read-only'), WAIT);
+  await page.waitForFunction(
+    () => document.getElementById('chosen').textContent.includes('read-only'),
+    WAIT,
+  );
   await pressExtract();
   await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.');
   await idle();
@@ -412,7 +433,10 @@ const fetched = requested.filter((url) => !/^(blob|data):/.test(url));
 const foreign = fetched.filter((url) => !ownFiles.has(new URL(url).pathname));
 const offsite = fetched.filter((url) => !url.startsWith(origin + '/'));
 check(offsite.length === 0, `no request off the machine (${offsite.join(', ') || 'none'})`);
-check(foreign.length === 0, `no request beyond the page's own files (${foreign.join(', ') || 'none'})`);
+check(
+  foreign.length === 0,
+  `no request beyond the page's own files (${foreign.join(', ') || 'none'})`,
+);
 check(
   served.every((path) => ownFiles.has(path)),
   `the server saw only the page's files (${[...new Set(served)].join(', ')})`,
