@@ -7,13 +7,18 @@
 #                         with a short fuzzing run in between; cross-build
 #                         the Windows programs and test them under Wine;
 #                         build the Debian package, check it with lintian,
-#                         install it, try it and remove it
+#                         install it, try it and remove it; build the
+#                         browser page and drive it in Chromium and Firefox
 #   tools/dev.sh windows  only the Windows part: build/win32/Kestrune.exe
 #   tools/dev.sh bench    build optimised, run the micro benchmarks, then
 #                         bench/extract.sh against gzip -dc
 #   tools/dev.sh fuzz [SECONDS]
 #                         build the libFuzzer targets with clang and run each
 #                         for SECONDS (default 600); fails on any finding
+#   tools/dev.sh web [serve]
+#                         build the browser page into build/web/site with
+#                         Emscripten; with serve, also serve it on localhost
+#                         (PORT, default 8080) until interrupted
 #
 # Builds go to build/<name>. Needs a Debian machine; installs packages with
 # apt-get (through sudo when not run as root).
@@ -34,6 +39,10 @@ package_packages=(librsvg2-bin dpkg-dev file lintian appstream desktop-file-util
 # icotool read the program's resources.
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xdotool icoutils
                   imagemagick)
+
+# The browser page: Debian's Emscripten, and for its test Chromium and
+# Firefox driven by puppeteer-core from npm.
+web_packages=(emscripten chromium firefox-esr)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -170,6 +179,44 @@ fuzz() {
     run_fuzzer archive "$seconds" 8192
 }
 
+install_web_tools() {
+    install_missing cmake make "${web_packages[@]}"
+    # Node.js from elsewhere than Debian often brings its own npm.
+    command -v npm >/dev/null || install_missing npm
+}
+
+# Builds the page into build/web/site. Debian's Emscripten finds its acorn
+# module only through NODE_PATH; its system libraries come prebuilt.
+web_build() {
+    export NODE_PATH=/usr/share/nodejs
+    emcmake cmake -S "$root" -B "$root/build/web" -DKESTRUNE_WERROR=ON -DBUILD_TESTING=OFF \
+        >/dev/null
+    cmake --build "$root/build/web" -j "$jobs"
+}
+
+web_serve() {
+    local port=${PORT:-8080}
+    echo "Kestrune's page on http://localhost:$port/ (Ctrl+C ends)" >&2
+    python3 -m http.server --bind 127.0.0.1 --directory "$root/build/web/site" "$port"
+}
+
+# Uses the page in headless Chromium and Firefox (tests/web/page_test.mjs),
+# with a larger archive from make_sample when there is one, to catch it while
+# it works. Screenshots go to build/web/screenshots/<browser>.
+web_test() {
+    (cd "$root/tests/web" && npm ci --silent)
+    local large=() make_sample="$root/build/release/tools/make_sample"
+    if [ -x "$make_sample" ]; then
+        "$make_sample" --arch-bytes 40000000 --snd-bytes 24000000 "$root/build/web/large.dat"
+        large=("$root/build/web/large.dat")
+    fi
+    for browser in chromium firefox; do
+        KESTRUNE_BROWSER=$browser timeout 300 node "$root/tests/web/page_test.mjs" \
+            "$root/build/web/site" "$root/samples" "$root/build/web/screenshots/$browser" \
+            "${large[@]}"
+    done
+}
+
 case "${1:-}" in
 sample)
     install_missing "${packages[@]}"
@@ -191,6 +238,14 @@ test)
     build release "${release_options[@]}"
     run_tests release
     check_package
+    install_web_tools
+    web_build
+    web_test
+    ;;
+web)
+    install_web_tools
+    web_build
+    [ "${2:-}" != serve ] || web_serve
     ;;
 windows)
     install_missing "${packages[@]}" "${test_packages[@]}"
@@ -202,7 +257,7 @@ fuzz)
     fuzz "${2:-600}"
     ;;
 *)
-    sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 1
     ;;
 esac
