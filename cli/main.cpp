@@ -7,9 +7,11 @@
 #include <string>
 #include <system_error>
 
+#include "archive/archive_locator.h"
 #include "archive/archive_reader.h"
 #include "archive/entry_extractor.h"
 #include "archive/extract_command.h"
+#include "archive/utf8_path.h"
 #include "cli/console_host.h"
 #include "cli/options.h"
 
@@ -40,7 +42,7 @@ int ExitStatus(const tcExtractResult& result) {
 // path must not leave an empty folder behind.
 void CreateMissingFolder(const tcCliOptions& options) {
     namespace fs = std::filesystem;
-    const fs::path folder(options.outputFolder);
+    const fs::path folder = PathFromUtf8(*options.outputFolder);
     std::error_code error;
     if (folder.empty() || fs::exists(folder, error)) {
         return;
@@ -52,19 +54,20 @@ void CreateMissingFolder(const tcCliOptions& options) {
         return; // the Extract command reports the archive with its own warning
     }
     if (fs::create_directories(folder, error); error) {
-        throw tcCliError("cannot create folder '" + options.outputFolder + "': " + error.message());
+        throw tcCliError("cannot create folder '" + *options.outputFolder +
+                         "': " + error.message());
     }
 }
 
 int Extract(const tcCliOptions& options) {
-    tcConsoleHost host({options.archive, options.outputFolder}, options.quiet);
+    tcConsoleHost host({options.archive, *options.outputFolder}, options.quiet);
     CreateMissingFolder(options);
     const tcExtractResult result = OnExtract(host);
     if (!result) {
         host.Warn(host.PendingWarning(), result.cause);
         return ExitStatus(result);
     }
-    host.Summarize("Extracted", " into '" + options.outputFolder + "'");
+    host.Summarize("Extracted", " into '" + *options.outputFolder + "'");
     return EXIT_EXTRACTED;
 }
 
@@ -94,21 +97,42 @@ int List(const tcCliOptions& options) {
     return EXIT_EXTRACTED;
 }
 
+// "kestrune-cli: <message>" on standard error, after the decoder's lines.
+void PrintLine(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME.data(), message.c_str());
+}
+
+// A folder operand stands for the archive found in it, which the user is
+// told of; with no output folder given, the files go beside the archive.
+tcCliOptions WithArchiveLocated(tcCliOptions options) {
+    const tcArchiveLocation location = LocateArchive(options.archive);
+    switch (location.operand) {
+    case tcArchiveOperand::NoneInFolder: throw tcCliError(location.message);
+    case tcArchiveOperand::FoundInFolder:
+        if (!options.quiet) {
+            PrintLine(location.message);
+        }
+        break;
+    case tcArchiveOperand::File: break;
+    }
+    options.archive = location.archive;
+    if (options.action == tcCliAction::Extract && !options.outputFolder) {
+        options.outputFolder = ArchiveFolder(options.archive);
+    }
+    return options;
+}
+
 int Run(int argc, const char* const* argv) {
     const tcCliOptions options = ParseOptions(argc, argv);
     switch (options.action) {
     case tcCliAction::Help: std::fputs(HelpText().data(), stdout); return EXIT_EXTRACTED;
     case tcCliAction::Version: std::printf("%s\n", VERSION_TEXT.data()); return EXIT_EXTRACTED;
-    case tcCliAction::List: return List(options);
-    case tcCliAction::Test: return Test(options);
+    case tcCliAction::List: return List(WithArchiveLocated(options));
+    case tcCliAction::Test: return Test(WithArchiveLocated(options));
     case tcCliAction::Extract: break;
     }
-    return Extract(options);
-}
-
-void PrintError(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME.data(), message.c_str());
+    return Extract(WithArchiveLocated(options));
 }
 
 } // namespace
@@ -117,10 +141,10 @@ int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const tcUsageError& error) {
-        PrintError(error.what());
+        PrintLine(error.what());
         std::fputs(UsageText().data(), stderr);
     } catch (const std::exception& error) {
-        PrintError(error.what());
+        PrintLine(error.what());
     }
     return EXIT_FAILED;
 }

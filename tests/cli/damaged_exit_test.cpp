@@ -141,8 +141,6 @@ TEST(CliExitStatus, FileSystemFaultsAreOne) {
     WriteFile(archive, good);
     const std::string out = dir / "out";
     fs::create_directories(out + "/DAGGER.SND");
-    const std::string folderArchive = dir / "folder.dat";
-    fs::create_directory(folderArchive);
     const std::string selfArchive = out + "/PACKED.DAT";
     const tcBytes self = BuildArchive({ImplodedEntry("PACKED.DAT", arch)});
     WriteFile(selfArchive, self);
@@ -151,9 +149,6 @@ TEST(CliExitStatus, FileSystemFaultsAreOne) {
         std::string archive;
         std::string cause;
     } const cases[] = {
-        {"ArchiveIsADirectory", folderArchive,
-         "archive '" + folderArchive +
-             "': archive header at offset 0 cannot be read: Is a directory"},
         {"OutputNameIsADirectory", archive,
          "cannot create '" + out + "/DAGGER.SND': Is a directory"},
         {"EntryNamedLikeTheArchive", selfArchive,
