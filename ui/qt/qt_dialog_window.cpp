@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -12,12 +14,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 #include "ui/dialog.h"
 #include "ui/dialog_templates.h"
@@ -36,6 +41,24 @@ QString FromLocal(std::string_view text) {
 
 std::string ToLocal(const QString& text) {
     return text.toLocal8Bit().toStdString();
+}
+
+// A path as the file system spells it.
+std::string FileSystemPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// The local files and folders that a drag carries, in its order.
+std::vector<std::string> DroppedPaths(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data) {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile()) {
+                paths.push_back(FileSystemPath(url.toLocalFile()));
+            }
+        }
+    }
+    return paths;
 }
 
 // value * numerator / denominator, rounded to the nearest, as the platform
@@ -73,14 +96,12 @@ QString NameFilter(const tcOpenFileSettings& settings) {
 tcQtDialogWindow::tcQtDialogWindow(CDialog& dialog, QWidget* owner)
     : QDialog(owner, WindowFlagsOf(dialog.Template())), m_dialog(dialog),
       m_template(dialog.Template()) {
-    // The template's face is the platform's dialog font, here the system's
-    // own, at the template's size. Its base units are measured as the
-    // template's platform does: the average width over the alphabet in both
-    // cases, rounded, and the height.
-    QFont dialogFont = font();
-    dialogFont.setPointSize(m_template.fontPointSize);
-    setFont(dialogFont);
-    const QFontMetrics metrics(dialogFont);
+    // The template's font is the platform's dialog font at 8 points; here it
+    // is the desktop's font at the desktop's size, which the window has from
+    // the application. Its base units are measured as the template's
+    // platform does: the average width over the alphabet in both cases,
+    // rounded, and the height.
+    const QFontMetrics metrics(font());
     const int alphabet =
         metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     m_baseUnits = QSize((alphabet / 26 + 1) / 2, metrics.height());
@@ -176,8 +197,11 @@ void tcQtDialogWindow::CreateControls() {
 int tcQtDialogWindow::RunModal() {
     m_dialog.Attach(*this);
     if (m_dialog.OnInitDialog() && m_firstTabStop) {
-        m_firstTabStop->setFocus();
+        m_firstTabStop->setFocus(Qt::TabFocusReason);
     }
+    // Styles draw the focus frame only once the keyboard has moved the
+    // focus; the user should see from the start which button Enter presses.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     // Owned dialogs are centred over their owner by Qt; the rest in the
     // primary screen's work area.
     if (!parentWidget()) {
@@ -252,6 +276,9 @@ void tcQtDialogWindow::ShowWarningBox(std::string_view text, std::string_view ca
 }
 
 std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettings& settings) {
+    // Qt's own picker: the desktop's pickers (the portal, GTK) have no name
+    // box in open mode, so they can neither show the preset name nor accept
+    // a typed name that does not exist yet.
     QFileDialog picker(this);
     picker.setOption(QFileDialog::DontUseNativeDialog);
     picker.setAcceptMode(QFileDialog::AcceptOpen);
@@ -267,18 +294,19 @@ std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettin
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return QFile::encodeName(picker.selectedFiles().constFirst()).toStdString();
+    return FileSystemPath(picker.selectedFiles().constFirst());
 }
 
+// The desktop's own folder picker where there is one, with its bookmarks and
+// the portal's access from a sandbox.
 std::optional<std::string> tcQtDialogWindow::PickFolder(std::string_view title) {
     QFileDialog picker(this, FromLocal(title));
-    picker.setOption(QFileDialog::DontUseNativeDialog);
     picker.setFileMode(QFileDialog::Directory);
     picker.setOption(QFileDialog::ShowDirsOnly);
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return QFile::encodeName(picker.selectedFiles().constFirst()).toStdString();
+    return FileSystemPath(picker.selectedFiles().constFirst());
 }
 
 bool tcQtDialogWindow::HasSystemMenu() const {
@@ -297,6 +325,15 @@ void tcQtDialogWindow::AppendSystemMenuItem(unsigned commandId, std::string_view
 // are the same call.
 void tcQtDialogWindow::SetIcon(tcIconHandle icon, tcIconSize) {
     setWindowIcon(AppIcon(icon));
+}
+
+// A line edit takes dropped text itself; while the dialog takes files, a
+// drop anywhere on it, a field included, goes to the dialog.
+void tcQtDialogWindow::DragAcceptFiles(bool accept) {
+    setAcceptDrops(accept);
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        edit->setAcceptDrops(!accept);
+    }
 }
 
 void tcQtDialogWindow::DefaultSysCommand(unsigned commandId, std::intptr_t) {
@@ -343,6 +380,21 @@ void tcQtDialogWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (const QAction* chosen = menu.exec(event->globalPos())) {
         m_dialog.OnSysCommand(chosen->data().toUInt(), 0);
     }
+}
+
+void tcQtDialogWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPaths(event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void tcQtDialogWindow::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = DroppedPaths(event->mimeData());
+    if (paths.empty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    m_dialog.OnDropFiles(paths);
 }
 
 void tcQtDialogWindow::keyPressEvent(QKeyEvent* event) {

@@ -120,7 +120,7 @@ void tcQtDialogTest::ControlsSitAtTheirPlaces() {
     CDialog& dialog =
         dialogTemplate == &MAIN_DIALOG_TEMPLATE ? static_cast<CDialog&>(mainDialog) : about;
     WhenUp([&](QWidget& window) {
-        QCOMPARE(window.font().pointSize(), dialogTemplate->fontPointSize);
+        QCOMPARE(window.font(), QApplication::font()); // the desktop's, not the template's
         const QFontMetrics metrics(window.font());
         const int w =
             (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") /
@@ -334,7 +334,7 @@ void tcQtDialogTest::FolderPickerIsConfigured() {
             QCOMPARE(picker->windowTitle(), QString("Select Output Folder"));
             QCOMPARE(picker->fileMode(), QFileDialog::Directory);
             QVERIFY(picker->testOption(QFileDialog::ShowDirsOnly));
-            QVERIFY(picker->testOption(QFileDialog::DontUseNativeDialog));
+            QVERIFY(!picker->testOption(QFileDialog::DontUseNativeDialog)); // the desktop's
             picker->setDirectory(Local(dir.Path()));
             picker->selectFile(Local(dir / "out"));
             static_cast<QDialog*>(picker)->accept();
