@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QUrl>
 
@@ -26,6 +27,7 @@
 
 #include "ui/dialog.h"
 #include "ui/dialog_templates.h"
+#include "ui/qt/focus_frame_style.h"
 #include "ui/qt/qt_window_system.h"
 #include "ui/resource.h"
 
@@ -95,7 +97,8 @@ QString NameFilter(const tcOpenFileSettings& settings) {
 
 tcQtDialogWindow::tcQtDialogWindow(CDialog& dialog, QWidget* owner)
     : QDialog(owner, WindowFlagsOf(dialog.Template())), m_dialog(dialog),
-      m_template(dialog.Template()) {
+      m_template(dialog.Template()), m_buttonStyle(new tcFocusFrameStyle) {
+    m_buttonStyle->setParent(this);
     // The template's font is the platform's dialog font at 8 points; here it
     // is the desktop's font at the desktop's size, which the window has from
     // the application. Its base units are measured as the template's
@@ -136,6 +139,7 @@ void tcQtDialogWindow::CreateControls() {
         case tcControlClass::Button: {
             auto* button = new QPushButton(FromLocal(control.text), this);
             button->setDefault((control.style & BUTTON_TYPE_MASK) == BUTTON_DEFPUSH);
+            button->setStyle(m_buttonStyle);
             const int id = control.id;
             connect(button, &QPushButton::clicked, this, [this, id] { m_dialog.OnCommand(id); });
             widget = button;
@@ -160,9 +164,9 @@ void tcQtDialogWindow::CreateControls() {
                 auto* label = new QLabel(FromLocal(control.text), this);
                 label->setTextFormat(Qt::PlainText);
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                // The template's boxes fit its own font's glyphs; a wider
+                // The template's boxes fit its own font's glyphs; another
                 // face must not clip the text.
-                place.setWidth(std::max(place.width(), label->sizeHint().width()));
+                place.setSize(place.size().expandedTo(label->sizeHint()));
                 widget = label;
             }
             break;
@@ -197,11 +201,8 @@ void tcQtDialogWindow::CreateControls() {
 int tcQtDialogWindow::RunModal() {
     m_dialog.Attach(*this);
     if (m_dialog.OnInitDialog() && m_firstTabStop) {
-        m_firstTabStop->setFocus(Qt::TabFocusReason);
+        m_firstTabStop->setFocus();
     }
-    // Styles draw the focus frame only once the keyboard has moved the
-    // focus; the user should see from the start which button Enter presses.
-    setAttribute(Qt::WA_KeyboardFocusChange);
     // Owned dialogs are centred over their owner by Qt; the rest in the
     // primary screen's work area.
     if (!parentWidget()) {
@@ -358,6 +359,14 @@ void tcQtDialogWindow::EndDialog(int result) {
 
 void tcQtDialogWindow::reject() {
     m_dialog.OnCommand(IDCANCEL);
+}
+
+// Styles draw the focus frame only once the keyboard has moved the focus,
+// and showing a window forgets that it has; the user should see from the
+// start which button has the focus.
+void tcQtDialogWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void tcQtDialogWindow::closeEvent(QCloseEvent* event) {

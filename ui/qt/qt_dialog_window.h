@@ -11,6 +11,7 @@
 
 class CDialog;
 class QProgressBar;
+class QStyle;
 struct tcDialogTemplate;
 
 // A dialog template put on Qt widgets: one widget per control at the
@@ -54,6 +55,7 @@ public:
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -67,7 +69,8 @@ private:
 
     CDialog& m_dialog;
     const tcDialogTemplate& m_template;
-    QSize m_baseUnits; // the font's average character width and its height
+    QSize m_baseUnits;     // the font's average character width and its height
+    QStyle* m_buttonStyle; // owned by the window
     std::map<int, QWidget*> m_items;
     QWidget* m_firstTabStop = nullptr;
     // The system menu's own commands, then what the dialog appended; a
