@@ -8,7 +8,10 @@
 #   - a damaged archive shows the "Extract failed" box and the dialog stays;
 #   - the system menu's last entry opens "About Kestrune", Enter closes it;
 #   - Esc ends the program, and so does Alt+F4 in a second run;
-#   - F1 starts the help viewer, in a third.
+#   - started with the path of a copy of the sample, it shows that path and
+#     its folder, and Enter writes the files beside the copy; in another
+#     run, a folder with another copy dropped onto it does the same;
+#   - F1 starts the help viewer, in a last run.
 # Screenshots of each step go to BUILD/screenshots.
 #
 #   dialog_under_wine.sh BUILD SAMPLES
@@ -186,9 +189,9 @@ wait_for 30 eval '! kill -0 "$app_pid"' || fail "Esc did not end the program"
 app_pid=
 echo "Kestrune.exe: Esc ended the program"
 
-# start_again: another run of the program, with its window up.
+# start_again [ARGUMENT]: another run of the program, with its window up.
 start_again() {
-    "$wine_run" "$program" >/dev/null 2>&1 &
+    "$wine_run" "$program" "$@" >/dev/null 2>&1 &
     app_pid=$!
     wait_for 60 window_named Kestrune || fail "the window 'Kestrune' did not appear again"
 }
@@ -201,6 +204,40 @@ xdotool key alt+F4
 wait_for 30 eval '! kill -0 "$app_pid"' || fail "Alt+F4 did not end the program"
 app_pid=
 echo "Kestrune.exe: Alt+F4 ended the program"
+
+# extract_beside FOLDER WHAT: Enter in the dialog as it stands writes the
+# sample's files into FOLDER; then Esc ends the run.
+extract_beside() {
+    focus Kestrune
+    xdotool key Return
+    wait_for 120 checksums_match "$1" || fail "$2 did not extract beside the archive"
+    focus Kestrune
+    xdotool key Escape
+    wait_for 30 eval '! kill -0 "$app_pid"' || fail "Esc did not end the program"
+    app_pid=
+}
+
+# The player's way: the archive's path on the command line, in a folder
+# whose name needs quoting there, fills both fields.
+arena="$work/Arena 2"
+mkdir -p "$arena" "$work/dropped"
+cp "$samples/PACKED.DAT" "$arena/PACKED.DAT"
+start_again "$(windows_path "$arena/PACKED.DAT")"
+sleep 1
+shot argument
+extract_beside "$arena" "Kestrune.exe PATH and Enter"
+echo "Kestrune.exe PATH: Enter wrote both files beside the archive, checksums match"
+
+# A folder dropped onto the dialog stands for the packed.dat in it. Xvfb has
+# no file manager to drag from, so drop_files posts what the shell would.
+cp "$samples/PACKED.DAT" "$work/dropped/packed.dat"
+start_again
+"$wine_run" "$build/tests/drop_files.exe" Kestrune "$(windows_path "$work/dropped")" ||
+    fail "cannot drop onto the dialog"
+sleep 1
+shot dropped
+extract_beside "$work/dropped" "A dropped folder and Enter"
+echo "Kestrune.exe: a dropped folder filled both fields, Enter wrote both files there"
 
 # F1 asks WinHelp for the program's help file, which does not exist, and
 # waits for the help viewer, which asks whether to look for the file: so

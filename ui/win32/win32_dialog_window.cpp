@@ -143,6 +143,23 @@ void tcWin32DialogWindow::SetIcon(tcIconHandle icon, tcIconSize size) {
                  reinterpret_cast<LPARAM>(ToHIcon(icon)));
 }
 
+void tcWin32DialogWindow::DragAcceptFiles(bool accept) {
+    ::DragAcceptFiles(m_hWnd, accept ? TRUE : FALSE);
+}
+
+std::vector<std::string> tcWin32DialogWindow::TakeDroppedPaths(HDROP drop) {
+    constexpr UINT COUNT_QUERY = 0xFFFFFFFF;
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, COUNT_QUERY, nullptr, 0);
+    for (UINT index = 0; index < count; ++index) {
+        std::wstring path(DragQueryFileW(drop, index, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, index, path.data(), static_cast<UINT>(path.size())));
+        paths.push_back(Utf8FromWide(path));
+    }
+    DragFinish(drop);
+    return paths;
+}
+
 void tcWin32DialogWindow::DefaultSysCommand(unsigned commandId, std::intptr_t param) {
     DefWindowProcW(m_hWnd, WM_SYSCOMMAND, commandId, param);
 }

@@ -2,6 +2,8 @@
 
 #include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ui/dialog.h"
 #include "ui/dialog_templates.h"
@@ -106,6 +108,14 @@ INT_PTR CALLBACK tcWin32WindowSystem::DialogProc(HWND window, UINT message, WPAR
         }
         run->dialog.OnHelp();
         return TRUE;
+    case WM_DROPFILES: {
+        const std::vector<std::string> paths =
+            tcWin32DialogWindow::TakeDroppedPaths(reinterpret_cast<HDROP>(wParam));
+        if (!paths.empty()) {
+            run->dialog.OnDropFiles(paths);
+        }
+        return TRUE;
+    }
     case WM_PAINT: return run->window->PaintIconic() ? TRUE : FALSE;
     case WM_QUERYDRAGICON:
         // One of the messages whose result a dialog procedure returns itself.
