@@ -199,15 +199,16 @@ void tcQtDialogWindow::CreateControls() {
 }
 
 int tcQtDialogWindow::RunModal() {
-    m_dialog.Attach(*this);
-    if (m_dialog.OnInitDialog() && m_firstTabStop) {
-        m_firstTabStop->setFocus();
-    }
     // Owned dialogs are centred over their owner by Qt; the rest in the
-    // primary screen's work area.
+    // primary screen's work area, before OnInitDialog, so that a message it
+    // shows stands where the dialog will.
     if (!parentWidget()) {
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         QGuiApplication::primaryScreen()->availableGeometry()));
+    }
+    m_dialog.Attach(*this);
+    if (m_dialog.OnInitDialog() && m_firstTabStop) {
+        m_firstTabStop->setFocus();
     }
     const int result = exec();
     m_dialog.Detach();
