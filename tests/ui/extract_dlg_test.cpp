@@ -159,6 +159,7 @@ TEST_F(ExtractDialog, ArchiveFromTheArgumentADropOrThePicker) {
     fs::create_directory(empty);
     const std::string archive = (fs::path(arena) / "packed.dat").string();
     WriteFile(archive, {1});
+    const std::string gone = dir / "gone/PACKED.DAT"; // left for Extract to report
     const std::string none =
         "Warning PACKED.DAT not found: No PACKED.DAT in folder '" + empty + "'.";
     enum class tcWay { Argument, Drop, Pick };
@@ -173,14 +174,7 @@ TEST_F(ExtractDialog, ArchiveFromTheArgumentADropOrThePicker) {
         {"ArgumentFile", tcWay::Argument, {archive}, "", {}, archive, arena, ""},
         {"ArgumentFolder", tcWay::Argument, {arena}, "", {}, archive, arena, ""},
         {"ArgumentWithoutArchive", tcWay::Argument, {empty}, "", {}, "", "", none},
-        {"ArgumentMissing",
-         tcWay::Argument,
-         {dir / "gone/PACKED.DAT"},
-         "",
-         {},
-         dir / "gone/PACKED.DAT",
-         dir / "gone",
-         ""},
+        {"ArgumentMissing", tcWay::Argument, {gone}, "", {}, gone, dir / "gone", ""},
         {"DropFolder", tcWay::Drop, {arena}, "", {}, archive, arena, ""},
         {"DropSeveral", tcWay::Drop, {archive, empty}, "", {}, archive, arena, ""},
         {"DropKeepsAPickedFolder", tcWay::Drop, {arena}, "", "/out", archive, "/out", ""},
