@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "archive/utf8_path.h"
+
 namespace {
 
 std::string Quoted(const std::string& path) {
@@ -11,11 +13,19 @@ std::string Quoted(const std::string& path) {
 
 constexpr std::size_t ARCHIVE_STREAM_BUFFER = 64 * 1024;
 
+std::FILE* OpenForReading(const std::string& path) {
+#if defined(_WIN32)
+    return _wfopen(PathFromUtf8(path).c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
 } // namespace
 
 tcArchiveReader::tcArchiveReader(const std::string& path)
     : m_path(path), m_streamBuffer(std::make_unique<char[]>(ARCHIVE_STREAM_BUFFER)),
-      m_file(std::fopen(path.c_str(), "rb")) {
+      m_file(OpenForReading(path)) {
     if (!m_file) {
         throw tcArchiveError("cannot open archive " + Quoted(m_path) + ": " + std::strerror(errno));
     }
@@ -56,20 +66,23 @@ void tcArchiveReader::SeekTo(std::int32_t offset, const std::string& what) {
 }
 
 void tcArchiveReader::Unreachable(std::int32_t offset, const std::string& what) const {
-    throw tcArchiveError("archive " + Quoted(m_path) + ": " + what + " lies at offset " +
-                         std::to_string(offset) + ", which cannot be reached");
+    throw tcArchiveDamage("archive " + Quoted(m_path) + ": " + what + " lies at offset " +
+                          std::to_string(offset) + ", which cannot be reached");
 }
 
 template <std::size_t N>
 void tcArchiveReader::ReadExactly(std::uint8_t (&bytes)[N], const std::string& what) {
     const long at = Position();
     const std::size_t got = std::fread(bytes, 1, N, m_file.get());
-    if (got != N) {
-        const std::string problem = std::ferror(m_file.get())
-                                        ? "cannot be read: " + std::string(std::strerror(errno))
-                                        : "is truncated: only " + std::to_string(got) + " of " +
-                                              std::to_string(N) + " bytes are there";
-        throw tcArchiveError("archive " + Quoted(m_path) + ": " + what + " at offset " +
-                             std::to_string(at) + " " + problem);
+    const int readError = errno;
+    if (got == N) {
+        return;
     }
+    const std::string where =
+        "archive " + Quoted(m_path) + ": " + what + " at offset " + std::to_string(at) + " ";
+    if (std::ferror(m_file.get())) {
+        throw tcArchiveError(where + "cannot be read: " + std::strerror(readError));
+    }
+    throw tcArchiveDamage(where + "is truncated: only " + std::to_string(got) + " of " +
+                          std::to_string(N) + " bytes are there");
 }

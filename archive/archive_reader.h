@@ -8,11 +8,20 @@
 
 #include "archive/layout.h"
 
-// An archive that cannot be opened or whose header, records or offsets
-// cannot be read. what() names the file and the cause.
+// An archive that the system cannot open or read. what() names the file and
+// the cause.
 class tcArchiveError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// An archive that was read but whose content is at fault: a header or record
+// cut short, an offset that cannot be reached, a stored name that cannot be
+// used. Told apart where the read or seek fails, since only there is it
+// known whether the system or the bytes are to blame.
+class tcArchiveDamage : public tcArchiveError {
+public:
+    using tcArchiveError::tcArchiveError;
 };
 
 struct tcFileCloser {
@@ -24,7 +33,9 @@ using tcFilePtr = std::unique_ptr<std::FILE, tcFileCloser>;
 // that was not read is ever used as a value.
 class tcArchiveReader {
 public:
-    // Opens `path` ("rb") and reads the 8-byte header; throws tcArchiveError.
+    // Opens `path` ("rb") and reads the 8-byte header. Throws tcArchiveError
+    // when the file cannot be opened or read, tcArchiveDamage when it is too
+    // short; so do the other reads and seeks.
     explicit tcArchiveReader(const std::string& path);
 
     // Reads directory record `index`; nothing checks how many records exist.

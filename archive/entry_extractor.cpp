@@ -1,7 +1,6 @@
 #include "archive/entry_extractor.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -11,6 +10,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/output_file.h"
+#include "archive/utf8_path.h"
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
 
@@ -29,25 +29,38 @@ struct tcOpenedEntry {
     tcDirectoryRecord record;
 };
 
+void RefuseTheName(const tcArchiveReader& archive, std::int32_t index,
+                   const tcDirectoryRecord& record, const std::string& why) {
+    throw tcArchiveDamage("archive '" + archive.Path() + "': entry " + std::to_string(index) +
+                          " is stored as '" + record.fileName +
+                          "', which is not a plain file name" + why);
+}
+
 // Opens the archive and reads the entry's record, so that every fault of
-// the archive itself shows before any output file exists.
+// the archive itself shows before any output file exists. A later entry
+// stored under the first one's name would replace its file.
 tcOpenedEntry OpenEntry(const std::string& sourcePath, std::int32_t index) {
     tcOpenedEntry entry{tcArchiveReader(sourcePath), {}};
     entry.record = entry.archive.ReadRecord(index);
-    entry.archive.SeekToFirstStream(entry.record);
     if (!IsPlainFileName(entry.record.fileName)) {
-        throw tcArchiveError("archive '" + sourcePath + "': entry " + std::to_string(index) +
-                             " is stored as '" + entry.record.fileName +
-                             "', which is not a plain file name");
+        RefuseTheName(entry.archive, index, entry.record, "");
     }
+    if (index != 0 && IsSameFileName(entry.record.fileName, entry.archive.ReadRecord(0).fileName)) {
+        RefuseTheName(entry.archive, index, entry.record, ": entry 0 has that name");
+    }
+    entry.archive.SeekToFirstStream(entry.record);
     return entry;
 }
 
 // An entry stored under the archive's own name, extracted into the
-// archive's folder, would truncate the archive while it is being read.
+// archive's folder, would replace the archive. A link of that name is
+// replaced, not followed, and does no harm.
 void RefuseTheArchiveItself(const std::string& outputPath, const std::string& sourcePath) {
+    namespace fs = std::filesystem;
+    const fs::path output = PathFromUtf8(outputPath);
     std::error_code notThere;
-    if (std::filesystem::equivalent(outputPath, sourcePath, notThere)) {
+    if (!fs::is_symlink(fs::symlink_status(output, notThere)) &&
+        fs::equivalent(output, PathFromUtf8(sourcePath), notThere)) {
         throw tcOutputError("cannot create '" + outputPath + "': it is the archive being read");
     }
 }
@@ -89,7 +102,7 @@ tcExtractResult ExpandChunks(tcOpenedEntry& entry, std::uint8_t* buffer, IExtrac
         entry.archive.SkipChunkHeader();
         write(buffer, count);
         total += count;
-        host.SetProgressPos(static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
+        host.SetProgressPos(total);
         // Short of unpackedSize, the next chunk finds no stream header and
         // the decoder reports that; having reached it, the cut would pass
         // for a complete entry.
@@ -103,12 +116,18 @@ tcExtractResult ExpandChunks(tcOpenedEntry& entry, std::uint8_t* buffer, IExtrac
 template <typename Body> tcExtractResult Guarded(Body body) {
     try {
         return body();
+    } catch (const tcArchiveDamage& error) {
+        return {tcExtractStatus::Damaged, error.what()};
     } catch (const tcArchiveError& error) {
         return {tcExtractStatus::Failed, error.what()};
     } catch (const tcOutputError& error) {
         return {tcExtractStatus::Failed, error.what()};
     } catch (const std::bad_alloc&) {
         return {tcExtractStatus::Failed, "not enough memory for the output buffer"};
+    } catch (const std::system_error& error) {
+        // A path the system cannot take, such as a stored name that is not
+        // UTF-8 on Windows.
+        return {tcExtractStatus::Failed, error.what()};
     }
 }
 
@@ -129,13 +148,16 @@ tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& o
         tcOpenedEntry entry = OpenEntry(sourcePath, index);
         const std::string outputPath = OutputPath(outputFolder, entry.record.fileName);
         RefuseTheArchiveItself(outputPath, sourcePath);
-        tcOutputFile output(outputPath);
         const auto buffer = AllocateChunkBuffer();
+        tcOutputFile output(outputPath,
+                            static_cast<std::uint64_t>(std::max(entry.record.unpackedSize, 0)));
         tcExtractResult result = ExpandChunks(
             entry, buffer.get(), host,
             [&](const std::uint8_t* bytes, std::size_t size) { output.Write(bytes, size); });
         if (result) {
-            output.Close();
+            output.Commit();
+        } else {
+            result.cause += "; what was expanded is kept in '" + output.PartPath() + "'";
         }
         return result;
     });

@@ -14,14 +14,22 @@
 // entry's unpackedSize) and SetProgressPos after every chunk, and only once
 // the output file has been created.
 //
-// Returns Extracted when every chunk the entry needs was expanded and
-// written; Failed when the archive cannot be opened or read, an offset cannot
-// be reached, the stored name is not a plain file name, or the output file
-// cannot be created or written (nothing is created if the archive fails
-// first); Damaged when a chunk stream cannot be decoded, after the decoder's
-// "Error: " line, or when the archive ends inside the stream of the entry's
-// last chunk. The output file is never removed: on failure it keeps every
-// chunk written before the fault.
+// The bytes go to a .part file beside the final name, which is renamed over
+// it only once the entry is complete (tcOutputFile): on any failure the file
+// that was under the final name stays as it was, and the .part file, named
+// in the cause, keeps every chunk written before the fault. Nothing is
+// removed.
+//
+// Returns Extracted when every chunk the entry needs was expanded, written
+// and put in place; Failed when the archive cannot be opened or read, the
+// output would replace the archive, or the output file cannot be created,
+// written or renamed, or would not fit in the free space the file system
+// reports; Damaged when the archive's content is at fault: a header or
+// record cut short, an offset that cannot be reached, a stored name that is
+// not a plain file name (also entry 0's name again, in any case), a chunk
+// stream that cannot be decoded (after the decoder's "Error: " line), or an
+// archive that ends inside the stream of the entry's last chunk. Nothing is
+// created when the archive fails before the first chunk.
 tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& outputFolder,
                              std::int32_t index, IExtractHost& host);
 

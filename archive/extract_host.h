@@ -19,7 +19,9 @@ public:
     // The file being written; an empty name clears the display.
     virtual void ShowFileName(std::string_view name) = 0;
     virtual void SetProgressRange(std::int32_t total) = 0;
-    virtual void SetProgressPos(std::int32_t pos) = 0;
+    // The bytes written so far, exact: the last chunk may take them past
+    // the range, and past what 32 bits hold.
+    virtual void SetProgressPos(std::int64_t pos) = 0;
     virtual void EnableClose(bool on) = 0;
     // Returns once the user has seen the message.
     virtual void ShowWarning(std::string_view text, std::string_view caption) = 0;

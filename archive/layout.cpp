@@ -1,6 +1,7 @@
 #include "archive/layout.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -11,6 +12,28 @@ constexpr std::size_t RECORD_DATA_OFFSET = 21;
 
 std::int32_t Wrap32(std::uint32_t value) {
     return static_cast<std::int32_t>(value);
+}
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// Windows opens the device for these whatever follows the first dot, and
+// after dropping the spaces before it.
+bool IsDeviceName(std::string_view name) {
+    static constexpr std::array<std::string_view, 24> DEVICES = {
+        "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3",   "COM4",
+        "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2",   "LPT3",
+        "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
+    std::string_view stem = name.substr(0, name.find('.'));
+    stem = stem.substr(0, stem.find_last_not_of(' ') + 1);
+    return std::any_of(DEVICES.begin(), DEVICES.end(),
+                       [stem](std::string_view device) { return IsSameFileName(stem, device); });
 }
 
 } // namespace
@@ -43,9 +66,18 @@ std::int32_t FirstStreamOffset(const tcDirectoryRecord& record) {
                   static_cast<std::uint32_t>(CHUNK_HEADER_SIZE));
 }
 
-bool IsPlainFileName(const std::string& name) {
-    if (name == "." || name == "..") {
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ') {
         return false;
     }
-    return name.find_first_of("\\/:") == std::string::npos;
+    if (name.find_first_of("\\/:") != std::string_view::npos ||
+        std::any_of(name.begin(), name.end(), IsControlByte)) {
+        return false;
+    }
+    return !IsDeviceName(name);
+}
+
+bool IsSameFileName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The layout of PACKED.DAT: an 8-byte header, a directory of 25-byte records,
 // and per entry a run of chunks, each a 36-byte chunk header and one implode
@@ -39,5 +40,14 @@ std::int32_t DirectoryRecordOffset(const tcArchiveHeader& header, std::int32_t i
 // again in 32-bit arithmetic.
 std::int32_t FirstStreamOffset(const tcDirectoryRecord& record);
 
-// A stored name may only name a file inside the output folder.
-bool IsPlainFileName(const std::string& name);
+// A stored name may only name a file inside the output folder, and one
+// that every system writes under that very name: not empty, no folder part
+// (\ / :), not "." or "..", no control byte (below 0x20, or 0x7F), no
+// trailing dot or space (Windows drops them), and not a Windows device name
+// (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CONIN$, CONOUT$), in any case
+// and with any extension. The rule is the same everywhere: these archives
+// come from a Windows game.
+bool IsPlainFileName(std::string_view name);
+
+// Whether two stored names name the same file on a system that ignores case.
+bool IsSameFileName(std::string_view a, std::string_view b);

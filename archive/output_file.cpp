@@ -2,33 +2,141 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
-tcOutputFile::tcOutputFile(std::string path)
-    : m_path(std::move(path)), m_file(std::fopen(m_path.c_str(), "wb")) {
-    if (!m_file) {
-        Fail("create");
+#include "archive/utf8_path.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Enough for any number of failed runs a user would leave behind.
+constexpr int MOST_PART_FILES = 100;
+
+std::string PartPathFor(const std::string& path, int attempt) {
+    return attempt == 0 ? path + ".part" : path + "." + std::to_string(attempt) + ".part";
+}
+
+// Creates `path` only if nothing has that name, not even a dangling link, so
+// that no link can lead the bytes elsewhere. Returns null with errno set.
+std::FILE* CreateExclusively(const std::string& path) {
+#if defined(_WIN32)
+    const int fd =
+        _wopen(PathFromUtf8(path).c_str(),
+               _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    const auto close = _close;
+    const auto fdopen = _fdopen;
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const auto close = ::close;
+    const auto fdopen = ::fdopen;
+#endif
+    if (fd < 0) {
+        return nullptr;
     }
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+// Puts `from` in the place of `to`, replacing a file or link there without
+// following it. Returns the system's reason, empty on success.
+std::string ReplaceWith(const std::string& to, const std::string& from) {
+#if defined(_WIN32)
+    if (MoveFileExW(PathFromUtf8(from).c_str(), PathFromUtf8(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING)) {
+        return {};
+    }
+    return std::system_category().message(static_cast<int>(GetLastError()));
+#else
+    if (std::rename(from.c_str(), to.c_str()) == 0) {
+        return {};
+    }
+    return std::strerror(errno);
+#endif
+}
+
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+[[noreturn]] void Fail(const char* doing, const std::string& path, int error) {
+    throw tcOutputError(std::string("cannot ") + doing + " " + Quoted(path) + ": " +
+                        std::strerror(error));
+}
+
+// A folder under the final name would only be found out by the rename,
+// after every byte was written.
+void RefuseAFolder(const std::string& path) {
+    std::error_code notThere;
+    if (fs::is_directory(fs::symlink_status(PathFromUtf8(path), notThere))) {
+        throw tcOutputError("cannot create " + Quoted(path) + ": " + std::strerror(EISDIR));
+    }
+}
+
+// Where the file system reports its free space; some, Emscripten's among
+// them, report nothing useful, and then the writes find out.
+void RefuseWithoutRoom(const std::string& path, std::uint64_t size) {
+    std::error_code unknown;
+    const fs::space_info space = fs::space(PathFromUtf8(path).parent_path(), unknown);
+    if (unknown || space.capacity == 0 || space.available == static_cast<std::uintmax_t>(-1)) {
+        return;
+    }
+    if (space.available < size) {
+        throw tcOutputError("no room for " + Quoted(path) + ": it needs " + std::to_string(size) +
+                            " bytes and the file system has " + std::to_string(space.available) +
+                            " bytes free");
+    }
+}
+
+} // namespace
+
+tcOutputFile::tcOutputFile(std::string path, std::uint64_t size) : m_path(std::move(path)) {
+    RefuseAFolder(m_path);
+    RefuseWithoutRoom(m_path, size);
+    for (int attempt = 0; attempt < MOST_PART_FILES; ++attempt) {
+        m_partPath = PartPathFor(m_path, attempt);
+        m_file.reset(CreateExclusively(m_partPath));
+        if (m_file) {
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    Fail("create", m_partPath, errno);
 }
 
 void tcOutputFile::Write(const std::uint8_t* bytes, std::size_t size) {
     if (size != 0 && std::fwrite(bytes, 1, size, m_file.get()) != size) {
-        Fail("write");
+        Fail("write", m_partPath, errno);
     }
 }
 
-void tcOutputFile::Close() {
+void tcOutputFile::Commit() {
     const bool flushed = std::fflush(m_file.get()) == 0;
     const int flushErrno = errno;
     const bool closed = std::fclose(m_file.release()) == 0;
-    if (!flushed) {
-        errno = flushErrno;
-    }
     if (!flushed || !closed) {
-        Fail("write");
+        Fail("write", m_partPath, flushed ? errno : flushErrno);
     }
-}
-
-void tcOutputFile::Fail(const char* doing) const {
-    throw tcOutputError(std::string("cannot ") + doing + " '" + m_path +
-                        "': " + std::strerror(errno));
+    if (const std::string refused = ReplaceWith(m_path, m_partPath); !refused.empty()) {
+        throw tcOutputError("cannot put " + Quoted(m_partPath) + " in the place of " +
+                            Quoted(m_path) + ": " + refused);
+    }
 }

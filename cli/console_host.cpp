@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/console_output.h"
 #include "cli/options.h"
 
 tcConsoleHost::tcConsoleHost(tcExtractPaths paths, bool quiet)
-    : m_bar(stderr, stdout), m_bQuiet(quiet), m_paths(std::move(paths)),
+    : m_bar(ForPeople(), ForOutput()), m_bQuiet(quiet), m_paths(std::move(paths)),
       m_started(std::chrono::steady_clock::now()) {
     if (!m_bQuiet && m_bar.Enabled()) {
         // Large enough for every line the decoder prints between redraws.
@@ -35,7 +36,7 @@ void tcConsoleHost::SetProgressRange(std::int32_t total) {
     }
 }
 
-void tcConsoleHost::SetProgressPos(std::int32_t pos) {
+void tcConsoleHost::SetProgressPos(std::int64_t pos) {
     if (m_strFileName.empty()) {
         return;
     }
@@ -82,9 +83,9 @@ void tcConsoleHost::Summarize(std::string_view what, std::string_view where) {
 
 void tcConsoleHost::Say(const std::string& line) {
     m_bar.Clear();
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    ForOutput().Flush();
+    ForPeople().Line(line);
+    ForPeople().Flush();
 }
 
 void tcConsoleHost::FinishFile() {

@@ -26,7 +26,7 @@ public:
     tcExtractPaths FetchPaths() override;
     void ShowFileName(std::string_view name) override;
     void SetProgressRange(std::int32_t total) override;
-    void SetProgressPos(std::int32_t pos) override;
+    void SetProgressPos(std::int64_t pos) override;
     void EnableClose(bool on) override;
     // Keeps the text: only the command's result knows the cause, so the
     // line is printed by Warn once the command has returned.

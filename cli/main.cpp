@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "archive/archive_locator.h"
 #include "archive/archive_reader.h"
@@ -13,7 +14,9 @@
 #include "archive/extract_command.h"
 #include "archive/utf8_path.h"
 #include "cli/console_host.h"
+#include "cli/console_output.h"
 #include "cli/options.h"
+#include "cli/standard_streams.h"
 
 namespace {
 
@@ -91,16 +94,22 @@ int List(const tcCliOptions& options) {
     tcArchiveReader archive(options.archive);
     const tcDirectoryRecord records[] = {archive.ReadRecord(0), archive.ReadRecord(1)};
     for (const tcDirectoryRecord& record : records) {
-        std::printf("%-13s %10d %10d\n", record.fileName.c_str(), record.unpackedSize,
-                    record.dataOffset);
+        char sizes[32];
+        std::snprintf(sizes, sizeof sizes, " %10d %10d", record.unpackedSize, record.dataOffset);
+        const std::size_t width = 13;
+        const std::string name = Escaped(record.fileName);
+        ForOutput().Line(name + std::string(width > name.size() ? width - name.size() : 0, ' ') +
+                         sizes);
     }
     return EXIT_EXTRACTED;
 }
 
-// "kestrune-cli: <message>" on standard error, after the decoder's lines.
+// For what the program says outside the Extract command: errors that end
+// it, and which archive a folder stood for. The decoder's lines go first, so
+// that the two streams keep their order.
 void PrintLine(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME.data(), message.c_str());
+    ForOutput().Flush();
+    ForPeople().Line(std::string(PROGRAM_NAME) + ": " + message);
 }
 
 // A folder operand stands for the archive found in it, which the user is
@@ -126,8 +135,8 @@ tcCliOptions WithArchiveLocated(tcCliOptions options) {
 int Run(int argc, const char* const* argv) {
     const tcCliOptions options = ParseOptions(argc, argv);
     switch (options.action) {
-    case tcCliAction::Help: std::fputs(HelpText().data(), stdout); return EXIT_EXTRACTED;
-    case tcCliAction::Version: std::printf("%s\n", VERSION_TEXT.data()); return EXIT_EXTRACTED;
+    case tcCliAction::Help: ForOutput().Raw(HelpText()); return EXIT_EXTRACTED;
+    case tcCliAction::Version: ForOutput().Line(VERSION_TEXT); return EXIT_EXTRACTED;
     case tcCliAction::List: return List(WithArchiveLocated(options));
     case tcCliAction::Test: return Test(WithArchiveLocated(options));
     case tcCliAction::Extract: break;
@@ -135,16 +144,55 @@ int Run(int argc, const char* const* argv) {
     return Extract(WithArchiveLocated(options));
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int RunReporting(const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
     try {
-        return Run(argc, argv);
+        return Run(static_cast<int>(argv.size()), argv.data());
     } catch (const tcUsageError& error) {
         PrintLine(error.what());
-        std::fputs(UsageText().data(), stderr);
+        ForPeople().Raw(UsageText());
+    } catch (const tcArchiveDamage& error) {
+        PrintLine(error.what());
+        return EXIT_DAMAGED;
     } catch (const std::exception& error) {
         PrintLine(error.what());
     }
     return EXIT_FAILED;
 }
+
+// The files are complete by now; a standard output that failed on the way,
+// a closed pipe or a full disk, is reported last, and is a failure unless
+// the run failed already.
+int Main(const std::vector<std::string>& args) {
+    int status = RunReporting(args);
+    if (const std::string why = CloseStandardOutput(); !why.empty()) {
+        ForPeople().Line(std::string(PROGRAM_NAME) + ": " + why);
+        status = status == EXIT_EXTRACTED ? EXIT_FAILED : status;
+    }
+    return status;
+}
+
+} // namespace
+
+#if defined(_WIN32)
+// The arguments as UTF-16, made UTF-8 once, here: the narrow ones would be
+// in the system's code page and lose every character outside it.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) {
+        args.push_back(Utf8FromPath(std::filesystem::path(argv[i])));
+    }
+    PrepareStandardStreams();
+    return Main(args);
+}
+#else
+int main(int argc, char** argv) {
+    if (!PrepareStandardStreams()) {
+        return EXIT_FAILED;
+    }
+    return Main(std::vector<std::string>(argv, argv + argc));
+}
+#endif

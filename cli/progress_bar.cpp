@@ -1,12 +1,7 @@
 #include "cli/progress_bar.h"
 
 #include <algorithm>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <cstdio>
 
 namespace {
 
@@ -15,14 +10,6 @@ constexpr double KIB = 1024.0;
 constexpr double MIB = 1024.0 * 1024.0;
 
 } // namespace
-
-bool IsTerminal(std::FILE* stream) {
-#if defined(_WIN32)
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
-}
 
 std::string FormatBytes(std::int64_t bytes) {
     char text[32];
@@ -37,9 +24,9 @@ std::string FormatBytes(std::int64_t bytes) {
     return text;
 }
 
-tcProgressBar::tcProgressBar(std::FILE* stream, std::FILE* above)
-    : m_pStream(stream), m_pAbove(above), m_bEnabled(IsTerminal(stream)),
-      m_bShared(IsTerminal(above)) {}
+tcProgressBar::tcProgressBar(tcConsoleStream& stream, tcConsoleStream& above)
+    : m_stream(stream), m_above(above), m_bEnabled(stream.IsTerminal()),
+      m_bShared(above.IsTerminal()) {}
 
 void tcProgressBar::Start(std::string_view name, std::int64_t total) {
     m_strName = name;
@@ -60,8 +47,10 @@ void tcProgressBar::Clear() {
     if (m_nDrawnWidth == 0) {
         return;
     }
-    std::fprintf(m_pStream, "\r%*s\r", static_cast<int>(m_nDrawnWidth), "");
-    std::fflush(m_pStream);
+    std::string blank(1, '\r');
+    blank.append(m_nDrawnWidth, ' ');
+    blank += '\r';
+    m_stream.Raw(blank);
     m_nDrawnWidth = 0;
 }
 
@@ -72,7 +61,7 @@ void tcProgressBar::Draw() {
     if (m_bShared) {
         Clear();
     }
-    std::fflush(m_pAbove);
+    m_above.Flush();
     const auto now = std::chrono::steady_clock::now();
     m_lastDrawn = now;
     // A last chunk may expand past the recorded size; the bar stops full.
@@ -89,15 +78,14 @@ void tcProgressBar::Draw() {
             : "";
 
     char line[160];
-    const int width =
-        std::snprintf(line, sizeof line, "%-12s [%s] %10s / %-10s %3d%% %12s", m_strName.c_str(),
-                      bar.c_str(), FormatBytes(m_nDone).c_str(), FormatBytes(m_nTotal).c_str(),
-                      static_cast<int>(fraction * 100), rate.c_str());
+    const int width = std::snprintf(line, sizeof line, "%-12s [%s] %10s / %-10s %3d%% %12s",
+                                    Escaped(m_strName).c_str(), bar.c_str(),
+                                    FormatBytes(m_nDone).c_str(), FormatBytes(m_nTotal).c_str(),
+                                    static_cast<int>(fraction * 100), rate.c_str());
     const std::size_t drawn =
         std::min(static_cast<std::size_t>(std::max(width, 0)), sizeof line - 1);
     // Blanks whatever a longer earlier line left behind.
-    const int padding = static_cast<int>(m_nDrawnWidth > drawn ? m_nDrawnWidth - drawn : 0);
-    std::fprintf(m_pStream, "\r%s%*s", line, padding, "");
-    std::fflush(m_pStream);
+    const std::size_t padding = m_nDrawnWidth > drawn ? m_nDrawnWidth - drawn : 0;
+    m_stream.Redraw(std::string(line, drawn) + std::string(padding, ' '));
     m_nDrawnWidth = std::max(m_nDrawnWidth, drawn);
 }

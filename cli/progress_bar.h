@@ -2,26 +2,24 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
-// Whether `stream` is connected to a terminal (a console on Windows).
-bool IsTerminal(std::FILE* stream);
+#include "cli/console_output.h"
 
 // A one-line display of how far the current file has got: its name, a bar,
 // bytes done of the total, percent and throughput. It draws only when its
 // stream is a terminal, in place with a carriage return and no escape
 // sequences or colour, so that it also works on TERM=dumb and on a Windows
-// console. Whoever prints another line on the same terminal calls Clear()
-// first.
+// console; the name is shown escaped. Whoever prints another line on the
+// same terminal calls Clear() first.
 //
 // `above` is a stream whose lines may share the terminal, standard output
 // for the decoder's lines: before each redraw the bar steps aside, flushes
 // it, and draws again below what it printed.
 class tcProgressBar {
 public:
-    tcProgressBar(std::FILE* stream, std::FILE* above);
+    tcProgressBar(tcConsoleStream& stream, tcConsoleStream& above);
 
     bool Enabled() const { return m_bEnabled; }
 
@@ -37,8 +35,8 @@ public:
 private:
     void Draw();
 
-    std::FILE* m_pStream;
-    std::FILE* m_pAbove;
+    tcConsoleStream& m_stream;
+    tcConsoleStream& m_above;
     bool m_bEnabled;
     bool m_bShared; // m_pAbove writes to a terminal too
     std::string m_strName;

@@ -15,7 +15,7 @@ public:
     tcExtractPaths FetchPaths() override { return {}; }
     void ShowFileName(std::string_view) override {}
     void SetProgressRange(std::int32_t) override {}
-    void SetProgressPos(std::int32_t) override {}
+    void SetProgressPos(std::int64_t) override {}
     void EnableClose(bool) override {}
     void ShowWarning(std::string_view, std::string_view) override {}
 };

@@ -1,5 +1,7 @@
 #include "ui/extract_dlg.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "archive/archive_locator.h"
@@ -118,8 +120,10 @@ void CExtractDlg::SetProgressRange(std::int32_t total) {
     m_ctlProgress.SetRange32(0, total);
 }
 
-void CExtractDlg::SetProgressPos(std::int32_t pos) {
-    m_ctlProgress.SetPos(pos);
+void CExtractDlg::SetProgressPos(std::int64_t pos) {
+    // The bar's range ends at a 32-bit unpackedSize; a last chunk past it
+    // leaves the bar full.
+    m_ctlProgress.SetPos(static_cast<std::int32_t>(std::min<std::int64_t>(pos, INT32_MAX)));
 }
 
 void CExtractDlg::EnableClose(bool on) {

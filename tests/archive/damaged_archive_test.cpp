@@ -93,6 +93,11 @@ protected:
         fs::remove_all(Output());
         fs::create_directory(Output());
     }
+    // What an entry left: its file once extracted, else the .part file that
+    // keeps what was expanded before the fault.
+    std::string Kept(const std::string& name, const tcExtractResult& result) const {
+        return result ? name : name + ".part";
+    }
 
     tcTempDir dir;
     tcRecordingHost host;
@@ -134,7 +139,7 @@ TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
             const fs::path file = fs::path(Output()) / two.names[index];
             const tcBytes& content = two.content[index];
             if (length < HEADER + RECORD * static_cast<std::size_t>(index + 1)) {
-                EXPECT_EQ(result.status, tcExtractStatus::Failed);
+                EXPECT_EQ(result.status, tcExtractStatus::Damaged);
                 EXPECT_NE(
                     result.cause.find(length < HEADER ? "archive header" : "directory record"),
                     std::string::npos)
@@ -142,7 +147,7 @@ TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
                 EXPECT_FALSE(fs::exists(file));
                 break;
             }
-            const tcBytes written = ReadFile(file);
+            const tcBytes written = ReadFile(fs::path(Output()) / Kept(two.names[index], result));
             if (length >= two.dataEnd[index]) {
                 EXPECT_TRUE(result) << result.cause;
                 EXPECT_EQ(written, content);
@@ -319,14 +324,14 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
         {"DirectoryOffsetWrapsForRecordOne",
          WithDirectoryOffset(two, INT_MAX - 10),
          1,
-         Failed,
+         Damaged,
          "directory record 1 lies at offset -2147483634, which cannot be reached",
          "",
          {}},
         {"DataOffsetOfEntryOneNegative",
          WithRecord(two, 1, 200, "DAGGER.SND", INT_MIN),
          1,
-         Failed,
+         Damaged,
          "lies at offset -2147483648, which cannot be reached",
          "",
          {}},
@@ -346,7 +351,7 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
         {"TwoDotsBeforeTheNul",
          OneEntry(300, smallChunk, std::string("..\0/x", 5)),
          0,
-         Failed,
+         Damaged,
          "not a plain file name",
          "",
          {}},
@@ -356,7 +361,7 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
         {"ThirteenBytesEndingInASlash",
          OneEntry(300, smallChunk, "ABCDEFGHIJKL/"),
          0,
-         Failed,
+         Damaged,
          "not a plain file name",
          "",
          {}},
@@ -392,7 +397,7 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
         {"OneRecordEntryOne",
          oneRecordAtTheEnd,
          1,
-         Failed,
+         Damaged,
          "directory record 1 at offset " + std::to_string(oneRecordAtTheEnd.size()) +
              " is truncated",
          "",
@@ -400,7 +405,7 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
         {"OneRecordThenDataReadsTheChunkHeaderAsRecordOne",
          BuildArchive({ImplodedEntry("ARCH3D.BSA", small)}),
          1,
-         Failed,
+         Damaged,
          "cannot be reached",
          "",
          {}},
@@ -421,8 +426,9 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
             EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
             EXPECT_TRUE(host.calls.empty());
         } else {
-            EXPECT_EQ(OutputFiles(), std::vector<std::string>{c.file});
-            EXPECT_EQ(ReadFile(fs::path(Output()) / c.file), c.output);
+            const std::string kept = Kept(c.file, result);
+            EXPECT_EQ(OutputFiles(), std::vector<std::string>{kept});
+            EXPECT_EQ(ReadFile(fs::path(Output()) / kept), c.output);
         }
     }
 }
@@ -481,7 +487,8 @@ TEST_F(DamagedArchive, FlippedBitsKeepTheBytesBeforeThem) {
             }
             const tcExtractResult result = Extract(archive, index);
             ASSERT_TRUE(result || result.status == tcExtractStatus::Damaged) << result.cause;
-            const tcBytes written = ReadFile(fs::path(Output()) / two.names[index]);
+            const tcBytes written = ReadFile(fs::path(Output()) / Kept(two.names[index], result));
+            fs::remove(fs::path(Output()) / (std::string(two.names[index]) + ".part"));
             const std::size_t unchanged = BytesBefore(streams[index], bit / 8);
             ASSERT_GE(written.size(), unchanged);
             EXPECT_EQ(Prefix(written, unchanged), Prefix(content, unchanged));

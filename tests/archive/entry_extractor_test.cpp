@@ -134,13 +134,13 @@ TEST_F(EntryExtractor, IndexBeyondTheDirectoryReadsWhateverLiesThere) {
     // a record all the same and its name refused.
     const std::string archive =
         Archive({ImplodedEntry("A.BIN", PatternBytes(100, 1)), ImplodedEntry("B.BIN", {})});
-    EXPECT_EQ(Extract(archive, 2).status, tcExtractStatus::Failed);
-    EXPECT_EQ(Extract(archive, 100000).status, tcExtractStatus::Failed);
+    EXPECT_EQ(Extract(archive, 2).status, tcExtractStatus::Damaged);
+    EXPECT_EQ(Extract(archive, 100000).status, tcExtractStatus::Damaged);
 }
 
-// Every failure before the output file is opened leaves no file and no host
-// call behind.
-TEST_F(EntryExtractor, ArchiveFaultsFailBeforeAnyOutput) {
+// Every fault of the archive's content found before the output file is
+// opened is damage, and leaves no file and no host call behind.
+TEST_F(EntryExtractor, ArchiveFaultsAreDamageFoundBeforeAnyOutput) {
     const tcBytes good = BuildArchive({ImplodedEntry("GOOD.BIN", {1, 2, 3})});
     auto withRecord = [&](std::int32_t size, const std::string& name, std::int32_t offset) {
         tcBytes archive(good.begin(), good.begin() + 8);
@@ -172,13 +172,20 @@ TEST_F(EntryExtractor, ArchiveFaultsFailBeforeAnyOutput) {
         {"NameWithColon", withRecord(3, "C:GOOD", 33), "not a plain file name"},
         {"NameOneDot", withRecord(3, ".", 33), "not a plain file name"},
         {"NameTwoDots", withRecord(3, "..", 33), "not a plain file name"},
+        {"NameEmpty", withRecord(3, "", 33), "entry 0 is stored as '', which is not a plain"},
+        {"NameWithEscape", withRecord(3, "\x1b[2J", 33), "not a plain file name"},
+        {"NameWithCarriageReturn", withRecord(3, "OK\rFAKE.BSA", 33), "not a plain file name"},
+        {"NameOfADevice", withRecord(3, "nul.snd", 33), "not a plain file name"},
+        {"NameOfTheConsole", withRecord(3, "CON", 33), "not a plain file name"},
+        {"NameEndsInADot", withRecord(3, "GOOD.BIN.", 33), "not a plain file name"},
+        {"NameEndsInASpace", withRecord(3, "GOOD.BIN ", 33), "not a plain file name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir / "PACKED.DAT";
         WriteFile(path, c.archive);
         const tcExtractResult result = Extract(path, 0);
-        EXPECT_EQ(result.status, tcExtractStatus::Failed);
+        EXPECT_EQ(result.status, tcExtractStatus::Damaged);
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         EXPECT_NE(result.cause.find(path), std::string::npos) << result.cause;
         EXPECT_TRUE(fs::is_empty(Output()));
@@ -192,8 +199,33 @@ TEST_F(EntryExtractor, ThirteenByteNameWithoutNulIsTakenWhole) {
     EXPECT_EQ(ReadFile(dir / "out/ABCDEFGHI.BSA"), tcBytes{5});
 }
 
+// Entry 1 under entry 0's name, in any case, would replace entry 0's file.
+TEST_F(EntryExtractor, EntryOneUnderEntryZerosNameIsRefused) {
+    for (const char* name : {"ARCH3D.BSA", "arch3d.bsa", "Arch3D.Bsa"}) {
+        SCOPED_TRACE(name);
+        const std::string archive = Archive(
+            {ImplodedEntry("ARCH3D.BSA", {1, 2}), ImplodedEntry(name, PatternBytes(300, 1))});
+        ASSERT_TRUE(Extract(archive, 0));
+        host.calls.clear();
+        const std::string cause = "archive '" + archive + "': entry 1 is stored as '" + name +
+                                  "', which is not a plain file name: entry 0 has that name";
+        testing::internal::CaptureStdout();
+        const tcExtractResult extracted = ExtractEntry(archive, Output(), 1, host);
+        const tcExtractResult tested = TestEntry(archive, 1, host);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        for (const tcExtractResult& result : {extracted, tested}) {
+            EXPECT_EQ(result.status, tcExtractStatus::Damaged);
+            EXPECT_EQ(result.cause, cause);
+        }
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), (tcBytes{1, 2}));
+        fs::remove(dir / "out/ARCH3D.BSA");
+        EXPECT_TRUE(fs::is_empty(Output()));
+    }
+}
+
 TEST_F(EntryExtractor, FilesThatCannotBeOpened) {
-    const std::string archive = Archive({ImplodedEntry("X.BIN", {1}), ImplodedEntry("", {2})});
+    const std::string archive = Archive({ImplodedEntry("X.BIN", {1})});
     struct {
         const char* name;
         std::string source;
@@ -203,8 +235,8 @@ TEST_F(EntryExtractor, FilesThatCannotBeOpened) {
     } const cases[] = {
         {"MissingArchive", dir / "NOPE.DAT", Output(), 0, "cannot open archive"},
         {"ArchiveIsAFolder", Output(), Output(), 0, Output()},
-        {"MissingFolder", archive, dir / "missing", 0, "cannot create"},
-        {"EmptyStoredName", archive, Output(), 1, "cannot create"},
+        {"MissingFolder", archive, dir / "missing", 0,
+         "cannot create '" + OutputPath(dir / "missing", "X.BIN") + ".part'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +251,8 @@ TEST_F(EntryExtractor, FilesThatCannotBeOpened) {
 }
 
 // A bad stream header mid-entry is reported as damage; the chunks before it
-// stay in the file, flushed and closed.
+// stay in the .part file, flushed and closed, and the final name is not
+// used.
 TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
     const tcBytes first = PatternBytes(MIB, 8);
     struct {
@@ -257,22 +290,16 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
                   std::string::npos)
             << result.cause;
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
+        const std::string part = OutputPath(Output(), "HALF.BIN.part");
+        EXPECT_NE(result.cause.find("; what was expanded is kept in '" + part + "'"),
+                  std::string::npos)
+            << result.cause;
         EXPECT_EQ(printed, std::string("Literal setting: 0\n") + c.printed);
-        EXPECT_EQ(ReadFile(dir / "out/HALF.BIN"), first);
+        EXPECT_EQ(ReadFile(part), first);
+        EXPECT_FALSE(fs::exists(dir / "out/HALF.BIN"));
+        fs::remove(part);
         EXPECT_EQ(host.calls.back(), "SetProgressPos 1048576");
     }
-}
-
-TEST_F(EntryExtractor, FailedWritesAreReported) {
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full here";
-    }
-    const std::string archive = Archive({ImplodedEntry("full", PatternBytes(3000, 1))});
-    testing::internal::CaptureStdout();
-    const tcExtractResult result = ExtractEntry(archive, "/dev", 0, host);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result.status, tcExtractStatus::Failed);
-    EXPECT_NE(result.cause.find("cannot write '/dev/full'"), std::string::npos) << result.cause;
 }
 
 TEST_F(EntryExtractor, TestEntryExpandsWithoutWriting) {

@@ -104,7 +104,7 @@ TEST_F(ExtractCommand, FailureOfEntryOneKeepsEntryZero) {
     tcRecordingHost host(Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("../SND", snd)}),
                          Output());
     const tcExtractResult result = Run(host);
-    EXPECT_EQ(result.status, tcExtractStatus::Failed);
+    EXPECT_EQ(result.status, tcExtractStatus::Damaged);
     EXPECT_NE(result.cause.find("'../SND'"), std::string::npos) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
     EXPECT_EQ(host.calls,
@@ -123,7 +123,8 @@ TEST_F(ExtractCommand, DamagedArchiveIsAFailureTheConsoleCanTellApart) {
     EXPECT_EQ(result.status, tcExtractStatus::Damaged);
     EXPECT_EQ(printed, "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n"
                        "Literal setting: 0\nError: Bad second header byte.\n");
-    EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), tcBytes{0});
+    EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND.part"), tcBytes{0});
+    EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
     EXPECT_EQ(host.calls.end()[-2], FAILED);
     EXPECT_EQ(host.calls.back(), "EnableClose on");
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +13,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "archive/entry_extractor.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/tmpfs.h"
 #include "tools/implode/archive_builder.h"
 
 namespace fs = std::filesystem;
@@ -24,34 +25,6 @@ namespace {
 
 const std::string FAILED =
     "ShowWarning Extract failed: Extract failed. Please check your paths and try again.";
-
-// A small tmpfs mounted over an empty folder for the life of the object, for
-// the faults that only a file system of its own can give a root user.
-class tcTmpfs {
-public:
-    // Mounts, or returns the reason it cannot: tests run unprivileged or in
-    // containers without the capability.
-    static std::optional<std::string> Mount(const fs::path& folder, std::size_t bytes,
-                                            std::optional<tcTmpfs>& mounted) {
-        const std::string options = "size=" + std::to_string(bytes);
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            return "cannot mount a tmpfs on " + folder.string() + ": " + std::strerror(errno);
-        }
-        mounted.emplace(folder);
-        return std::nullopt;
-    }
-    explicit tcTmpfs(fs::path folder) : m_folder(std::move(folder)) {}
-    ~tcTmpfs() { ::umount2(m_folder.c_str(), MNT_DETACH); }
-    tcTmpfs(const tcTmpfs&) = delete;
-    tcTmpfs& operator=(const tcTmpfs&) = delete;
-
-    bool RemountReadOnly() const {
-        return ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    fs::path m_folder;
-};
 
 class FileSystem : public testing::Test {
 protected:
@@ -98,7 +71,7 @@ TEST_F(FileSystem, OpenFaultsNameTheFileAndKeepEarlierOutput) {
          "archive '" + folderAsArchive +
              "': archive header at offset 0 cannot be read: Is a directory"},
         {"OutputFolderIsAFile", archive, plainFile,
-         "cannot create '" + plainFile + "/ARCH3D.BSA': Not a directory"},
+         "cannot create '" + plainFile + "/ARCH3D.BSA.part': Not a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,23 +110,51 @@ TEST_F(FileSystem, OutputNameThatIsADirectoryIsLeftAlone) {
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND/inside"), (tcBytes{1, 2}));
 }
 
-// Entry 0 fits, entry 1 does not: entry 0 stays whole, entry 1 keeps the
-// bytes that reached the disk, and the cause says which file and why.
-TEST_F(FileSystem, FullDiskKeepsWhatFitted) {
+// Entry 0 fits, entry 1 does not: entry 1 is refused before its file is
+// made, with both figures, and entry 0 stays whole.
+TEST_F(FileSystem, NoRoomIsFoundBeforeTheFileIsMade) {
     std::optional<tcTmpfs> disk;
     if (const auto reason = tcTmpfs::Mount(Output(), 96 * 1024, disk)) {
-        GTEST_SKIP() << *reason << "; EntryExtractor.FailedWritesAreReported covers /dev/full";
+        GTEST_SKIP() << *reason;
     }
     const tcExtractResult result = Run(Archive(), Output());
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
-    EXPECT_EQ(result.cause,
-              "cannot write '" + dir / "out/DAGGER.SND" + "': No space left on device");
+    const std::string start = "no room for '" + dir / "out/DAGGER.SND" +
+                              "': it needs 300000 bytes and the file system has ";
+    EXPECT_EQ(result.cause.substr(0, start.size()), start) << result.cause;
+    EXPECT_NE(result.cause.find(" bytes free"), std::string::npos) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
-    const tcBytes partial = ReadFile(dir / "out/DAGGER.SND");
+    EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
+    EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND.part"));
+    EXPECT_EQ(host.calls.end()[-3], "SetProgressPos 20000");
+    EXPECT_EQ(host.calls.end()[-2], FAILED);
+}
+
+// A last chunk may expand past unpackedSize, so the disk can still fill up
+// after the room was checked: the earlier file under the final name stays,
+// and the .part file keeps the bytes that reached the disk.
+TEST_F(FileSystem, FullDiskKeepsTheOldFile) {
+    std::optional<tcTmpfs> disk;
+    if (const auto reason = tcTmpfs::Mount(Output(), 96 * 1024, disk)) {
+        GTEST_SKIP() << *reason;
+    }
+    const tcBytes earlier = {'o', 'l', 'd'};
+    WriteFile(dir / "out/DAGGER.SND", earlier);
+    const std::string archive = dir / "PACKED.DAT";
+    tcEntrySpec small = ImplodedEntry("DAGGER.SND", snd, 5);
+    small.unpackedSize = 1000;
+    WriteFile(archive, BuildArchive({small}));
+    testing::internal::CaptureStdout();
+    const tcExtractResult result = ExtractEntry(archive, Output(), 0, host);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.status, tcExtractStatus::Failed);
+    EXPECT_EQ(result.cause,
+              "cannot write '" + dir / "out/DAGGER.SND.part" + "': No space left on device");
+    EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), earlier);
+    const tcBytes partial = ReadFile(dir / "out/DAGGER.SND.part");
     EXPECT_LT(partial.size(), snd.size());
     EXPECT_EQ(partial,
               tcBytes(snd.begin(), snd.begin() + static_cast<std::ptrdiff_t>(partial.size())));
-    EXPECT_EQ(host.calls.end()[-2], FAILED);
 }
 
 // Permission bits do not stop root, so as root the folder is a read-only
@@ -177,7 +178,7 @@ TEST_F(FileSystem, ReadOnlyFolderKeepsTheOldFile) {
     }
     const tcExtractResult result = Run(Archive(), Output());
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
-    EXPECT_EQ(result.cause, "cannot create '" + dir / "out/ARCH3D.BSA" + "': " + reason);
+    EXPECT_EQ(result.cause, "cannot create '" + dir / "out/ARCH3D.BSA.part" + "': " + reason);
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), earlier);
     EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,

@@ -50,13 +50,57 @@ TEST(Layout, PlainFileNames) {
         const char* name;
         bool plain;
     } const cases[] = {
-        {"ARCH3D.BSA", true}, {"...", true}, {".hidden", true}, {"", true},
-        {".", false},         {"..", false}, {"A\\B", false},   {"A/B", false},
-        {"C:X", false},       {"\\", false}, {"../X", false},
+        {"ARCH3D.BSA", true},
+        {"...X", true},
+        {".hidden", true},
+        {"CONSOLE.BSA", true},
+        {"COM10", true},
+        {"LPT0.SND", true},
+        {"ACON", true},
+        {"NULL", true},
+        {"A B.SND", true},
+        {"\xc3\xa4.BSA", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"...", false},
+        {"A\\B", false},
+        {"A/B", false},
+        {"C:X", false},
+        {"\\", false},
+        {"../X", false},
+        {"ESC\x1b[2J", false},
+        {"OK\rFAKE.BSA", false},
+        {"BEL\x07", false},
+        {"TAB\tX", false},
+        {"\x1b]0;title\x07", false},
+        {"DEL\x7f", false},
+        {"ARCH3D.BSA.", false},
+        {"ARCH3D.BSA ", false},
+        {"CON", false},
+        {"con", false},
+        {"Prn.txt", false},
+        {"AUX", false},
+        {"NUL", false},
+        {"nul.snd", false},
+        {"NUL .SND", false},
+        {"COM1", false},
+        {"com9.bsa", false},
+        {"LPT1", false},
+        {"LPT9.X.Y", false},
+        {"CONIN$", false},
+        {"conout$.dat", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsPlainFileName(c.name), c.plain) << '"' << c.name << '"';
     }
+}
+
+TEST(Layout, SameFileNameIgnoresCase) {
+    EXPECT_TRUE(IsSameFileName("ARCH3D.BSA", "arch3d.bsa"));
+    EXPECT_TRUE(IsSameFileName("Dagger.Snd", "DAGGER.SND"));
+    EXPECT_FALSE(IsSameFileName("ARCH3D.BSA", "ARCH3D.BS"));
+    EXPECT_FALSE(IsSameFileName("ARCH3D.BSA", "ARCH3D.BSB"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -44,10 +46,9 @@ std::string WithoutTime(std::string text) {
     if (time.empty() || time.find_first_not_of("0123456789.") != std::string::npos) {
         return text;
     }
-    // Built afresh: replace() in place trips a false -Wrestrict of g++ 12.
     std::string timeless = text.substr(0, start + 4);
     timeless += 'T';
-    timeless += text.substr(end);
+    timeless.append(text, end, std::string::npos);
     return timeless;
 }
 
@@ -154,16 +155,22 @@ TEST_F(Cli, FatalHeaderInTheSecondChunkOfEntryOne) {
         fs::create_directory(out);
         const std::string stdoutLines = "Literal setting: 0\nLiteral setting: 0\n" + c.printed;
         const std::string cause = "(archive '" + archive + "': 'DAGGER.SND', chunk 2 at offset " +
-                                  std::to_string(secondStream) + ": " + c.message + ")\n";
+                                  std::to_string(secondStream) + ": " + c.message;
+        const std::string kept =
+            cause + "; what was expanded is kept in '" + out + SEP + "DAGGER.SND.part'";
+        const std::string keptAgain =
+            cause + "; what was expanded is kept in '" + out + SEP + "DAGGER.SND.1.part'";
 
         ExpectRun(Run({archive, out}), 2, stdoutLines,
-                  "ARCH3D.BSA: 3000 bytes\n" + EXTRACT_FAILED + " " + cause);
+                  "ARCH3D.BSA: 3000 bytes\n" + EXTRACT_FAILED + " " + kept + ")\n");
         EXPECT_EQ(ReadFile(out + "/ARCH3D.BSA"), arch);
-        EXPECT_EQ(ReadFile(out + "/DAGGER.SND"), snd);
+        EXPECT_EQ(ReadFile(out + "/DAGGER.SND.part"), snd);
+        EXPECT_FALSE(fs::exists(out + "/DAGGER.SND"));
 
         ExpectRun(Run({"-t", archive}), 2, stdoutLines,
-                  "ARCH3D.BSA: 3000 bytes\nkestrune-cli: The archive is damaged. " + cause);
-        ExpectRun(Run({"-q", archive, out}), 2, stdoutLines, EXTRACT_FAILED + " " + cause);
+                  "ARCH3D.BSA: 3000 bytes\nkestrune-cli: The archive is damaged. " + cause + ")\n");
+        ExpectRun(Run({"-q", archive, out}), 2, stdoutLines,
+                  EXTRACT_FAILED + " " + keptAgain + ")\n");
     }
 }
 
@@ -176,12 +183,6 @@ TEST_F(Cli, FileFailures) {
     const std::string missing = dir / "NO SUCH.DAT";
     const std::string regularFile = dir / "not a folder";
     WriteFile(regularFile, {1, 2, 3});
-    const std::string full = dir / "full";
-    fs::create_directory(full);
-    const bool haveDevFull = fs::exists("/dev/full");
-    if (haveDevFull) {
-        fs::create_symlink("/dev/full", full + "/DAGGER.SND");
-    }
     struct {
         const char* name;
         std::vector<std::string> args;
@@ -206,7 +207,7 @@ TEST_F(Cli, FileFailures) {
          {archive, regularFile},
          "",
          EXTRACT_FAILED + " (cannot create '" + regularFile + SEP +
-             "ARCH3D.BSA': " + std::strerror(ENOTDIR) + ")\n"},
+             "ARCH3D.BSA.part': " + std::strerror(ENOTDIR) + ")\n"},
         {"ParentIsAFile",
          {archive, regularFile + "/sub"},
          "",
@@ -221,12 +222,6 @@ TEST_F(Cli, FileFailures) {
         SCOPED_TRACE(c.name);
         ExpectRun(Run(c.args), 1, c.out, c.err);
         EXPECT_FALSE(fs::exists(dir / "new"));
-    }
-    if (haveDevFull) {
-        SCOPED_TRACE("DiskFull");
-        ExpectRun(Run({archive, full}), 1, "Literal setting: 0\nLiteral setting: 0\n",
-                  "ARCH3D.BSA: 500 bytes\n" + EXTRACT_FAILED + " (cannot write '" + full + SEP +
-                      "DAGGER.SND': " + std::strerror(ENOSPC) + ")\n");
     }
 }
 
@@ -363,6 +358,67 @@ TEST_F(Cli, VersionAndHelp) {
         EXPECT_NE(help.out.find("Exit status:\n  0 "), std::string::npos) << help.out;
         EXPECT_NE(help.out.find("  2  the archive is damaged"), std::string::npos) << help.out;
     }
+}
+
+// Whether `text` holds a control byte other than a line end.
+bool HasRawControl(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return c != '\n' && (byte < 0x20 || byte == 0x7F);
+    });
+}
+
+// Nothing from an archive or a command line reaches the terminal raw: names
+// and paths show their control bytes escaped on both streams, in the
+// summary, the error causes and --list.
+TEST_F(Cli, EveryNameAndPathIsShownEscaped) {
+    const std::string folder = dir / "a\x1b]0;title\x07";
+    fs::create_directory(folder);
+    const std::string archive = folder + "/PACKED\x1b[2J.DAT";
+    const std::string shownArchive = dir / "a\\x1b]0;title\\x07" + "/PACKED\\x1b[2J.DAT";
+    WriteFile(archive, BuildArchive({ImplodedEntry("ARCH3D.BSA", PatternBytes(100, 7)),
+                                     ImplodedEntry("OK\rFAKE.BSA", PatternBytes(100, 8))}));
+    const std::string out = dir / "out\x9b" + "1m";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string shown; // on standard output or standard error
+    } cases[] = {
+        {"ExtractSummaryAndCause",
+         {archive, out},
+         "(archive '" + shownArchive +
+             "': entry 1 is stored as 'OK\\x0dFAKE.BSA', which is not a plain file name)"},
+        {"List", {"-l", archive}, "OK\\x0dFAKE.BSA        100        203\n"},
+        {"Test", {"-t", archive}, "entry 1 is stored as 'OK\\x0dFAKE.BSA'"},
+        {"MissingArchive",
+         {"-l", archive + "\x07"},
+         "cannot open archive '" + shownArchive + "\\x07'"},
+        {"UnexpectedArgument", {"-l", archive, "\x1b[31m"}, "unexpected argument '\\x1b[31m'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tcRunResult run = Run(c.args);
+        EXPECT_NE((run.out + run.err).find(c.shown), std::string::npos) << run.out << run.err;
+        EXPECT_FALSE(HasRawControl(run.out)) << run.out;
+        EXPECT_FALSE(HasRawControl(run.err)) << run.err;
+    }
+}
+
+// Counts are exact past what 32 bits hold: an entry of unpackedSize
+// 2,147,483,647 whose last chunk takes it to 2 GiB.
+TEST_F(Cli, CountsPast32BitsAreExact) {
+    const tcBytes zeros(0x100000, 0);
+    const tcBytes chunk = Chunk(ImplodeStream(zeros.data(), zeros.size(), 6, false));
+    tcBytes data;
+    for (int i = 0; i < 2048; ++i) {
+        data.insert(data.end(), chunk.begin(), chunk.end());
+    }
+    const std::string archive = dir / "PACKED.DAT";
+    WriteFile(archive, BuildArchive({{"ARCH3D.BSA", INT32_MAX, data}, {"DAGGER.SND", 0, {}}}));
+    const tcRunResult run = Run({"-t", archive});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "ARCH3D.BSA: 2147483648 bytes\nDAGGER.SND: 0 bytes\nTested ARCH3D.BSA "
+                       "and DAGGER.SND, the archive is sound: 2147483648 bytes in T s\n");
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 
 #include <climits>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 
 #include "tests/cli/subprocess.h"
 #include "tests/support/files.h"
+#include "tests/support/tmpfs.h"
 #include "tools/implode/archive_builder.h"
 #include "tools/implode/bit_writer.h"
 #include "tools/implode/compressor.h"
@@ -55,13 +57,15 @@ struct tcExitCase {
     const char* name;
     tcBytes archive;
     int status;
-    std::string error;             // the decoder's last line on standard output, "" for none
-    std::string cause;             // in the parentheses of the last line on standard error
-    std::optional<tcBytes> dagger; // what DAGGER.SND holds, when that is defined
-    bool daggerExists;
+    std::string error; // the decoder's last line on standard output, "" for none
+    std::string cause; // in the parentheses of the last line on standard error
+    // What DAGGER.SND holds after a sound run, or DAGGER.SND.part after a
+    // failed one, when that is defined.
+    std::optional<tcBytes> dagger;
+    bool kept; // a failed run left DAGGER.SND.part
 };
 
-TEST(CliExitStatus, DamageIsTwoAndOtherFailuresAreOne) {
+TEST(CliExitStatus, DamageIsTwoAndKeepsWhatWasExpanded) {
     tcTempDir dir;
     tcTempDir scratch;
     const tcBytes arch = PatternBytes(2000, 61);
@@ -84,7 +88,7 @@ TEST(CliExitStatus, DamageIsTwoAndOtherFailuresAreOne) {
                 EncodeRecord(2000, "ARCH3D.BSA", 8)});
 
     const tcExitCase cases[] = {
-        {"Intact", good, 0, "", "", snd, true},
+        {"Intact", good, 0, "", "", snd, false},
         {"CutInsideEntryOne", Prefix(good, good.size() - 40), 2, "Error: Bad header.",
          in + "2 at offset " + std::to_string(good.size() - 40 + 36) + ": Bad header.",
          std::nullopt, true},
@@ -96,11 +100,11 @@ TEST(CliExitStatus, DamageIsTwoAndOtherFailuresAreOne) {
          "Error: Bad header.",
          in + "501 at offset " + std::to_string(sndData + 500 * (36 + 4) + 36) + ": Bad header.",
          tcBytes{}, true},
-        {"NameWithAFolder", BuildArchive({entry0, ImplodedEntry("../DAGGER.SND", snd)}), 1, "",
+        {"NameWithAFolder", BuildArchive({entry0, ImplodedEntry("../DAGGER.SND", snd)}), 2, "",
          "archive '" + archive +
              "': entry 1 is stored as '../DAGGER.SND', which is not a plain file name",
          std::nullopt, false},
-        {"OnlyOneRecord", oneRecord, 1, "",
+        {"OnlyOneRecord", oneRecord, 2, "",
          "archive '" + archive + "': directory record 1 at offset " +
              std::to_string(oneRecord.size()) + " is truncated",
          std::nullopt, false},
@@ -122,16 +126,18 @@ TEST(CliExitStatus, DamageIsTwoAndOtherFailuresAreOne) {
             EXPECT_EQ(run.err.find("kestrune-cli:"), std::string::npos) << run.err;
         }
         EXPECT_EQ(ReadFile(out + "/ARCH3D.BSA"), arch);
-        EXPECT_EQ(fs::exists(out + "/DAGGER.SND"), c.daggerExists);
+        EXPECT_EQ(fs::exists(out + "/DAGGER.SND"), c.status == 0);
+        EXPECT_EQ(fs::exists(out + "/DAGGER.SND.part"), c.kept);
         if (c.dagger) {
-            EXPECT_EQ(ReadFile(out + "/DAGGER.SND"), *c.dagger);
+            EXPECT_EQ(ReadFile(out + (c.status == 0 ? "/DAGGER.SND" : "/DAGGER.SND.part")),
+                      *c.dagger);
         }
     }
 }
 
 // Faults of the file system: exit status 1, the file named, nothing that
 // was there lost.
-TEST(CliExitStatus, FileSystemFaultsAreOne) {
+TEST(CliExitStatus, FileSystemFaultsAreOneAndLoseNothing) {
     tcTempDir dir;
     tcTempDir scratch;
     const tcBytes arch = PatternBytes(1200, 63);
@@ -165,6 +171,87 @@ TEST(CliExitStatus, FileSystemFaultsAreOne) {
     EXPECT_EQ(ReadFile(out + "/ARCH3D.BSA"), arch);
     EXPECT_TRUE(fs::is_directory(out + "/DAGGER.SND"));
     EXPECT_EQ(ReadFile(selfArchive), self);
+}
+
+// The exit-status table of the README, --help and the man page, one row per
+// cause: 2 for every fault in the archive's content, 1 for every fault of
+// the system or the command line. "@A" stands for the archive, "@O" for the
+// output folder.
+TEST(CliExitStatus, Table) {
+    tcTempDir dir;
+    tcTempDir scratch;
+    const tcBytes good = BuildArchive({ImplodedEntry("ARCH3D.BSA", PatternBytes(2000, 65)),
+                                       ImplodedEntry("DAGGER.SND", PatternBytes(300000, 66))});
+    const auto size = static_cast<std::int32_t>(good.size());
+    const auto withDirectoryAt = [&](std::int32_t offset) {
+        tcBytes archive = good;
+        const tcBytes field = Int32LE(offset);
+        std::copy(field.begin(), field.end(), archive.begin());
+        return archive;
+    };
+    const auto withRecord0 = [&](const std::string& name, std::int32_t dataOffset) {
+        tcBytes archive = good;
+        const tcBytes record = EncodeRecord(2000, name, dataOffset);
+        std::copy(record.begin(), record.end(), archive.begin() + 8);
+        return archive;
+    };
+    const tcBytes undecodable = BuildArchive({{"ARCH3D.BSA", 10, Chunk({0x00, 0x0C})}});
+    const std::string folderArchive = dir / "folder.dat";
+    fs::create_directory(folderArchive);
+    const std::string small = dir / "small";
+    fs::create_directory(small);
+    std::optional<tcTmpfs> disk;
+    const std::optional<std::string> noTmpfs = tcTmpfs::Mount(small, 64 * 1024, disk);
+
+    const struct {
+        const char* name;
+        tcBytes archive;
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {"Sound", good, {"@A", "@O"}, 0},
+        {"SoundListed", good, {"-l", "@A"}, 0},
+        {"SoundTested", good, {"-t", "@A"}, 0},
+        {"ShortHeader", Prefix(good, 5), {"@A", "@O"}, 2},
+        {"ShortHeaderListed", Prefix(good, 5), {"-l", "@A"}, 2},
+        {"ShortHeaderTested", Prefix(good, 5), {"-t", "@A"}, 2},
+        {"ShortRecord", Prefix(good, 8 + 25 + 10), {"@A", "@O"}, 2},
+        {"ShortRecordListed", Prefix(good, 8 + 25 + 10), {"-l", "@A"}, 2},
+        {"RecordCannotBeReached", withDirectoryAt(-5), {"@A", "@O"}, 2},
+        {"DirectoryPastTheEnd", withDirectoryAt(size + 100), {"-l", "@A"}, 2},
+        {"DataOffsetCannotBeReached", withRecord0("ARCH3D.BSA", -1), {"@A", "@O"}, 2},
+        {"DataOffsetPastTheEnd", withRecord0("ARCH3D.BSA", size + 100), {"@A", "@O"}, 2},
+        {"StreamCannotBeDecoded", undecodable, {"@A", "@O"}, 2},
+        {"StreamCannotBeDecodedTested", undecodable, {"-t", "@A"}, 2},
+        {"EndsEarly", Prefix(good, good.size() - 40), {"@A", "@O"}, 2},
+        {"NameNotPlain", withRecord0("CON", 58), {"@A", "@O"}, 2},
+        {"NoArchive", {}, {dir / "missing.dat", "@O"}, 1},
+        {"NoArchiveListed", {}, {"-l", dir / "missing.dat"}, 1},
+        {"NoArchiveTested", {}, {"-t", dir / "missing.dat"}, 1},
+        {"FolderWithoutArchive", {}, {folderArchive, "@O"}, 1},
+        {"OutputCannotBeCreated", good, {"@A", dir / "PACKED.DAT" + "/sub"}, 1},
+        {"NoRoom", good, {"@A", small}, 1},
+        {"WrongCommandLine", good, {"-x", "@A", "@O"}, 1},
+        {"BesideTheArchive", good, {"@A"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "NoRoom" && noTmpfs) {
+            std::cout << "NoRoom skipped: " << *noTmpfs << "\n";
+            continue;
+        }
+        const std::string archive = dir / "PACKED.DAT";
+        const std::string out = dir / "out";
+        fs::remove_all(out);
+        WriteFile(archive, c.archive);
+        std::vector<std::string> args = c.args;
+        for (std::string& arg : args) {
+            arg = arg == "@A" ? archive : arg == "@O" ? out : arg;
+        }
+        const tcRunResult run = RunProgram(KESTRUNE_CLI, args, scratch.Path());
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.err.find("kestrune-cli: ") != std::string::npos, c.status != 0) << run.err;
+    }
 }
 
 } // namespace

@@ -6,21 +6,114 @@
 
 #include "tests/support/files.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 #endif
 
 namespace {
 
-// One argument for the system's command interpreter, taken literally.
-std::string Quoted(const std::string& arg) {
+std::string Text(const tcBytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
 #if defined(_WIN32)
-    constexpr char QUOTE = '"';
-    constexpr const char* ESCAPED = "\\\"";
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+    const int size = static_cast<int>(utf8.size());
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
+        L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+// One argument as the C runtime's parser takes it back: in quotes, with the
+// backslashes before a quote, or before the closing one, doubled.
+std::wstring Quoted(const std::wstring& arg) {
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(2 * backslashes, L'\\');
+    quoted.push_back(L'"');
+    return quoted;
+}
+
+HANDLE Inheritable(const std::filesystem::path& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot open " + path.string());
+    }
+    return file;
+}
+
+} // namespace
+
+// No command interpreter in between: it would read the line in its own
+// code page.
+tcRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& scratch) {
+    const auto outPath = scratch / "stdout.txt";
+    const auto errPath = scratch / "stderr.txt";
+    std::wstring command = Quoted(Wide(program));
+    for (const std::string& arg : args) {
+        command += L" " + Quoted(Wide(arg));
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdOutput = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdError = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+        CloseHandle(handle);
+    }
+    if (!started) {
+        throw std::runtime_error("cannot run " + program);
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    tcRunResult result;
+    result.status = static_cast<int>(status);
+    result.out = Text(ReadFile(outPath));
+    result.err = Text(ReadFile(errPath));
+    return result;
+}
+
 #else
+
+namespace {
+
+// One argument for the shell, taken literally.
+std::string Quoted(const std::string& arg) {
     constexpr char QUOTE = '\'';
     constexpr const char* ESCAPED = "'\\''";
-#endif
     std::string quoted(1, QUOTE);
     for (const char c : arg) {
         if (c == QUOTE) {
@@ -31,10 +124,6 @@ std::string Quoted(const std::string& arg) {
     }
     quoted.push_back(QUOTE);
     return quoted;
-}
-
-std::string Text(const tcBytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace
@@ -54,22 +143,50 @@ tcRunResult RunProgram(const std::string& program, const std::vector<std::string
     add(" <", inPath.string());
     add(" >", outPath.string());
     add(" 2>", errPath.string());
-#if defined(_WIN32)
-    // cmd /c strips one pair of quotes around the whole line.
-    command = "\"" + command + "\"";
-#endif
     WriteFile(inPath, {});
     const int raw = std::system(command.c_str());
     tcRunResult result;
-#if defined(_WIN32)
-    result.status = raw;
-#else
     if (raw == -1 || !WIFEXITED(raw)) {
         throw std::runtime_error("cannot run " + command);
     }
     result.status = WEXITSTATUS(raw);
-#endif
     result.out = Text(ReadFile(outPath));
     result.err = Text(ReadFile(errPath));
     return result;
 }
+
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const tcStandardStreams& streams) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const int fds[] = {streams.in, streams.out, streams.err};
+    for (int target = 0; target < 3; ++target) {
+        if (fds[target] == tcStandardStreams::CLOSED) {
+            posix_spawn_file_actions_addclose(&actions, target);
+        } else {
+            posix_spawn_file_actions_adddup2(&actions, fds[target], target);
+        }
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        throw std::runtime_error("cannot run " + program + ": " + std::strerror(error));
+    }
+    return child;
+}
+
+int WaitForProgram(pid_t child) {
+    int raw = 0;
+    if (::waitpid(child, &raw, 0) != child) {
+        throw std::runtime_error("cannot wait for the program");
+    }
+    return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+}
+
+#endif

@@ -10,8 +10,27 @@ struct tcRunResult {
     std::string err; // standard error, byte for byte
 };
 
-// Runs `program` with `args`, each passed byte for byte, with both output
-// streams sent to files in `scratch` (neither is a terminal), and returns
-// its exit status and what it printed.
+// Runs `program` with `args`, each passed byte for byte (UTF-8, as UTF-16
+// on Windows), with both output streams sent to files in `scratch` (neither
+// is a terminal), and returns its exit status and what it printed.
 tcRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::filesystem::path& scratch);
+
+#if !defined(_WIN32)
+#include <sys/types.h>
+
+// Descriptors for a child's standard input, output and error; CLOSED leaves
+// one closed.
+struct tcStandardStreams {
+    static constexpr int CLOSED = -1;
+    int in = CLOSED;
+    int out = CLOSED;
+    int err = CLOSED;
+};
+
+// Starts `program` with exactly those standard streams, nothing else open.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const tcStandardStreams& streams);
+// Waits for it: its exit status, or 128 + the signal that ended it.
+int WaitForProgram(pid_t child);
+#endif

@@ -13,7 +13,7 @@ void tcRecordingHost::SetProgressRange(std::int32_t total) {
     calls.push_back("SetProgressRange " + std::to_string(total));
 }
 
-void tcRecordingHost::SetProgressPos(std::int32_t pos) {
+void tcRecordingHost::SetProgressPos(std::int64_t pos) {
     calls.push_back("SetProgressPos " + std::to_string(pos));
 }
 

@@ -16,7 +16,7 @@ public:
     tcExtractPaths FetchPaths() override;
     void ShowFileName(std::string_view name) override;
     void SetProgressRange(std::int32_t total) override;
-    void SetProgressPos(std::int32_t pos) override;
+    void SetProgressPos(std::int64_t pos) override;
     void EnableClose(bool on) override;
     void ShowWarning(std::string_view text, std::string_view caption) override;
 

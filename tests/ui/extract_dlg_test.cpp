@@ -287,6 +287,45 @@ TEST_F(ExtractRun, DamagedArchiveWarnsAndTheDialogStaysOpen) {
     EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
 }
 
+// What the output layer refuses ends in the same box, with Close enabled
+// again, and entry 0's file, when it was extracted, stays.
+TEST_F(ExtractRun, RefusalsOfTheOutputLayerWarn) {
+    const struct {
+        const char* name;
+        std::vector<tcEntrySpec> entries;
+        const char* folderUnderTheName; // made in the output folder first
+        const char* label;              // what the file label shows after
+    } cases[] = {
+        {"DeviceName", {ImplodedEntry("NUL", arch)}, nullptr, ""},
+        {"EscapeInTheName", {ImplodedEntry("\x1b[2J", arch)}, nullptr, ""},
+        {"TrailingDot", {ImplodedEntry("ARCH3D.BSA.", arch)}, nullptr, ""},
+        {"EntryOneUnderEntryZerosName",
+         {ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("arch3d.bsa", snd)},
+         nullptr,
+         "ARCH3D.BSA"},
+        {"FolderUnderTheName",
+         {ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd)},
+         "DAGGER.SND",
+         "ARCH3D.BSA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Output());
+        fs::create_directory(Output());
+        if (c.folderUnderTheName) {
+            fs::create_directory(fs::path(Output()) / c.folderUnderTheName);
+        }
+        windows.log.clear();
+        Extract(Archive(c.entries), Output());
+        EXPECT_EQ(RunLog(),
+                  (std::vector<std::string>{"Enable 2 off", FAILED, "Enable 2 on", "EndDialog 2"}));
+        EXPECT_EQ(after.at(IDC_FILE_PROGRESS).text, c.label);
+        if (*c.label != '\0') {
+            EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
+        }
+    }
+}
+
 TEST_F(ExtractDialog, EscAndCloseEndTheRunExtractDoesNot) {
     EXPECT_EQ(Run([&](tcFakeWindow&) { dialog.OnCommand(IDCANCEL); }), IDCANCEL);
     EXPECT_EQ(Run([&](tcFakeWindow& window) {

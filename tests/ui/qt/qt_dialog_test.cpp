@@ -28,6 +28,7 @@
 #include "ui/resource.h"
 
 Q_DECLARE_METATYPE(const tcDialogTemplate*)
+Q_DECLARE_METATYPE(tcBytes)
 
 namespace {
 
@@ -90,7 +91,8 @@ private slots:
     void TabVisitsTheTemplateOrder();
     void EnterInAFieldExtracts_data();
     void EnterInAFieldExtracts();
-    void DamagedArchiveWarnsAndTheDialogStaysOpen();
+    void RefusalsWarnAndTheDialogStaysOpen_data();
+    void RefusalsWarnAndTheDialogStaysOpen();
     void EndsTheModalRun_data();
     void EndsTheModalRun();
     void ArgumentFillsTheFields_data();
@@ -250,9 +252,25 @@ void tcQtDialogTest::EnterInAFieldExtracts() {
     QVERIFY(ReadFile(dir / "DAGGER.SND") == snd);
 }
 
-void tcQtDialogTest::DamagedArchiveWarnsAndTheDialogStaysOpen() {
+void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen_data() {
+    QTest::addColumn<tcBytes>("archive");
+    QTest::addColumn<bool>("folderUnderTheName");
+    const tcBytes small = PatternBytes(300, 43);
+    QTest::newRow("a damaged chunk")
+        << BuildArchive({{"ARCH3D.BSA", 1, Chunk({0x00, 0x0C})}}) << false;
+    QTest::newRow("a device name") << BuildArchive({ImplodedEntry("NUL", small)}) << false;
+    QTest::newRow("a folder under the name")
+        << BuildArchive({ImplodedEntry("ARCH3D.BSA", small)}) << true;
+}
+
+void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen() {
+    QFETCH(tcBytes, archive);
+    QFETCH(bool, folderUnderTheName);
     const tcTempDir dir;
-    WriteFile(dir / "PACKED.DAT", BuildArchive({{"ARCH3D.BSA", 1, Chunk({0x00, 0x0C})}}));
+    WriteFile(dir / "PACKED.DAT", archive);
+    if (folderUnderTheName) {
+        std::filesystem::create_directory(dir / "ARCH3D.BSA");
+    }
     CExtractDlg dialog(m_windows);
     bool warned = false;
     WhenUp([&](QWidget& window) {
