@@ -35,8 +35,9 @@ constexpr std::string_view HELP =
     "\n"
     "Exit status:\n"
     "  0  both entries were extracted (or listed, or tested sound)\n"
-    "  1  a file could not be opened, read or written, there is no room or no\n"
-    "     permission, standard output failed, or the command line is wrong\n"
+    "  1  a file could not be opened, read or written, a folder holds no\n"
+    "     PACKED.DAT, there is no room or no permission, standard output failed,\n"
+    "     or the command line is wrong\n"
     "  2  the archive is damaged: its header or a directory record is short or\n"
     "     out of reach, an offset lies past its end, a chunk stream could not be\n"
     "     decoded, the archive ends early, or a stored name is not a plain file name\n";
