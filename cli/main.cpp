@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "archive/archive_locator.h"
 #include "archive/archive_reader.h"
 #include "archive/entry_extractor.h"
 #include "archive/extract_command.h"
@@ -45,7 +46,7 @@ int ExitStatus(const tcExtractResult& result) {
 // path must not leave an empty folder behind.
 void CreateMissingFolder(const tcCliOptions& options) {
     namespace fs = std::filesystem;
-    const fs::path folder = PathFromUtf8(options.outputFolder);
+    const fs::path folder = PathFromUtf8(*options.outputFolder);
     std::error_code error;
     if (folder.empty() || fs::exists(folder, error)) {
         return;
@@ -57,19 +58,20 @@ void CreateMissingFolder(const tcCliOptions& options) {
         return; // the Extract command reports the archive with its own warning
     }
     if (fs::create_directories(folder, error); error) {
-        throw tcCliError("cannot create folder '" + options.outputFolder + "': " + error.message());
+        throw tcCliError("cannot create folder '" + *options.outputFolder +
+                         "': " + error.message());
     }
 }
 
 int Extract(const tcCliOptions& options) {
-    tcConsoleHost host({options.archive, options.outputFolder}, options.quiet);
+    tcConsoleHost host({options.archive, *options.outputFolder}, options.quiet);
     CreateMissingFolder(options);
     const tcExtractResult result = OnExtract(host);
     if (!result) {
         host.Warn(host.PendingWarning(), result.cause);
         return ExitStatus(result);
     }
-    host.Summarize("Extracted", " into '" + options.outputFolder + "'");
+    host.Summarize("Extracted", " into '" + *options.outputFolder + "'");
     return EXIT_EXTRACTED;
 }
 
@@ -104,23 +106,44 @@ int List(const tcCliOptions& options) {
     return EXIT_EXTRACTED;
 }
 
+// For what the program says outside the Extract command: errors that end
+// it, and which archive a folder stood for. The decoder's lines go first, so
+// that the two streams keep their order.
+void PrintLine(const std::string& message) {
+    ForOutput().Flush();
+    ForPeople().Line(std::string(PROGRAM_NAME) + ": " + message);
+}
+
+// A folder operand stands for the archive found in it, which the user is
+// told of; with no output folder given, the files go beside the archive.
+tcCliOptions WithArchiveLocated(tcCliOptions options) {
+    const tcArchiveLocation location = LocateArchive(options.archive);
+    switch (location.operand) {
+    case tcArchiveOperand::NoneInFolder: throw tcCliError(location.message);
+    case tcArchiveOperand::FoundInFolder:
+        if (!options.quiet) {
+            PrintLine(location.message);
+        }
+        break;
+    case tcArchiveOperand::File: break;
+    }
+    options.archive = location.archive;
+    if (options.action == tcCliAction::Extract && !options.outputFolder) {
+        options.outputFolder = ArchiveFolder(options.archive);
+    }
+    return options;
+}
+
 int Run(int argc, const char* const* argv) {
     const tcCliOptions options = ParseOptions(argc, argv);
     switch (options.action) {
     case tcCliAction::Help: ForOutput().Raw(HelpText()); return EXIT_EXTRACTED;
     case tcCliAction::Version: ForOutput().Line(VERSION_TEXT); return EXIT_EXTRACTED;
-    case tcCliAction::List: return List(options);
-    case tcCliAction::Test: return Test(options);
+    case tcCliAction::List: return List(WithArchiveLocated(options));
+    case tcCliAction::Test: return Test(WithArchiveLocated(options));
     case tcCliAction::Extract: break;
     }
-    return Extract(options);
-}
-
-// For errors that end the program before or outside the Extract command;
-// the decoder's lines go first, so that the two streams keep their order.
-void PrintError(const std::string& message) {
-    ForOutput().Flush();
-    ForPeople().Line(std::string(PROGRAM_NAME) + ": " + message);
+    return Extract(WithArchiveLocated(options));
 }
 
 int RunReporting(const std::vector<std::string>& args) {
@@ -131,13 +154,13 @@ int RunReporting(const std::vector<std::string>& args) {
     try {
         return Run(static_cast<int>(argv.size()), argv.data());
     } catch (const tcUsageError& error) {
-        PrintError(error.what());
+        PrintLine(error.what());
         ForPeople().Raw(UsageText());
     } catch (const tcArchiveDamage& error) {
-        PrintError(error.what());
+        PrintLine(error.what());
         return EXIT_DAMAGED;
     } catch (const std::exception& error) {
-        PrintError(error.what());
+        PrintLine(error.what());
     }
     return EXIT_FAILED;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,8 +19,9 @@ enum class tcCliAction {
 struct tcCliOptions {
     tcCliAction action = tcCliAction::Extract;
     bool quiet = false;
-    std::string archive;
-    std::string outputFolder; // only for Extract
+    std::string archive; // the archive, or a folder to search for it
+    // Only for Extract; when not given, the archive's own folder.
+    std::optional<std::string> outputFolder;
 };
 
 // A command line that names no valid action; what() says what is wrong.
@@ -28,8 +30,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the whole command line: short options may be grouped (-qt), "--"
-// ends the options, and the arguments are taken byte for byte.
+// Reads the whole command line: short options may be grouped (-qt), an
+// option's value may follow it in the same argument (-dDIR, --output-dir=DIR)
+// or in the next, "--" ends the options, and the arguments are taken byte
+// for byte.
 tcCliOptions ParseOptions(int argc, const char* const* argv);
 
 // The synopsis printed after a usage error.

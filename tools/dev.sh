@@ -9,7 +9,8 @@
 #                         build the Debian package, check it with lintian,
 #                         install it, try it and remove it; build the
 #                         browser page and drive it in Chromium and Firefox
-#   tools/dev.sh windows  only the Windows part: build/win32/Kestrune.exe
+#   tools/dev.sh windows  only the Windows part: build/win32/Kestrune.exe and
+#                         the release zip build/win32/Kestrune-*-win32.zip
 #   tools/dev.sh bench    build optimised, run the micro benchmarks, then
 #                         bench/extract.sh against gzip -dc
 #   tools/dev.sh fuzz [SECONDS]
@@ -128,19 +129,40 @@ check_package() {
     bash "$root/tests/package/deb_installs.sh" "${deb[0]}" "$root/samples"
 }
 
+windows_options=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake"
+                 -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_GUI=OFF)
+
+# A second build of both programs in another folder must give the same
+# bytes: no time stamp and no build path in them.
+check_reproducible() {
+    local again="$root/build/win32-again"
+    rm -rf "$again"
+    cmake -S "$root" -B "$again" -DKESTRUNE_WERROR=ON -DBUILD_TESTING=OFF \
+        "${windows_options[@]}" >/dev/null
+    cmake --build "$again" -j "$jobs" --target kestrune_win32 kestrune-cli >/dev/null
+    for program in ui/win32/Kestrune.exe cli/kestrune-cli.exe; do
+        cmp "$root/build/win32/$program" "$again/$program" ||
+            { echo "$program differs between two builds" >&2; return 1; }
+    done
+    echo "Kestrune.exe and kestrune-cli.exe: byte-identical in a second build"
+}
+
 # Cross-builds Kestrune.exe and kestrune-cli.exe into build/win32, runs the
-# cross-built tests under Wine (the resource checks among them), then drives
-# the dialog under Wine in a virtual X server. Each run has a fresh prefix.
+# cross-built tests under Wine (the resource checks among them), builds them
+# again to compare, makes the release zip, then drives both programs from
+# the zip under Wine in a virtual X server. Each run has a fresh prefix.
 windows_build() {
-    build win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_GUI=OFF
+    build win32 "${windows_options[@]}"
     local prefix status=0
     prefix=$(mktemp -d)
     WINEPREFIX=$prefix run_tests win32 || status=$?
     WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
     rm -rf "$prefix"
     [ "$status" -eq 0 ] || return "$status"
-    timeout 240 bash "$root/tests/win32/dialog_under_wine.sh" "$root/build/win32" "$root/samples"
+    check_reproducible
+    cmake --build "$root/build/win32" --target package >/dev/null
+    echo "release zip: $(ls "$root"/build/win32/Kestrune-*-win32.zip)"
+    timeout 360 bash "$root/tests/win32/dialog_under_wine.sh" "$root/build/win32" "$root/samples"
 }
 
 # run_fuzzer TARGET SECONDS MAX_LEN: one libFuzzer target over its corpus in
@@ -257,7 +279,7 @@ fuzz)
     fuzz "${2:-600}"
     ;;
 *)
-    sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 1
     ;;
 esac

@@ -43,6 +43,8 @@ void CDialog::OnHelp() {
     Window().ShowHelp(DIALOG_HELP_CONTEXT_BASE + static_cast<std::uint32_t>(m_template.id));
 }
 
+void CDialog::OnDropFiles(const std::vector<std::string>&) {}
+
 bool CDialog::UpdateData(bool saveAndValidate) {
     CDataExchange dx{Window(), saveAndValidate};
     DoDataExchange(dx);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ui/data_exchange.h"
 
@@ -13,7 +15,8 @@ struct tcDialogTemplate;
 // operations as the user acts:
 //   a push button, Enter (the default button) and Esc (IDCANCEL): OnCommand;
 //   the system menu's items and the close box (SYSCOMMAND_CLOSE): OnSysCommand;
-//   F1: OnHelp.
+//   F1: OnHelp;
+//   files or folders dropped onto it, once it accepts them: OnDropFiles.
 class CDialog {
 public:
     CDialog(IWindowSystem& windows, const tcDialogTemplate& dialogTemplate);
@@ -37,6 +40,9 @@ public:
     virtual bool OnCommand(int id);
     virtual void OnSysCommand(unsigned commandId, std::intptr_t param);
     void OnHelp();
+    // The dropped paths, in the order the toolkit gives them; never empty.
+    // The base ignores them.
+    virtual void OnDropFiles(const std::vector<std::string>& paths);
 
     // Transfers the members into the controls (false) or the controls into
     // the members (true). Always succeeds.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The small layer that stands in for a dialog framework: what the dialogs of
 // ui/ need of one open dialog window. ui/qt/ and ui/win32/ put it on real
@@ -60,6 +61,10 @@ public:
     virtual void AppendSystemMenuItem(unsigned commandId, std::string_view text) = 0;
 
     virtual void SetIcon(tcIconHandle icon, tcIconSize size) = 0;
+
+    // Whether files and folders dropped onto the window, any of its
+    // controls included, reach the dialog's OnDropFiles.
+    virtual void DragAcceptFiles(bool accept) = 0;
 
     // What the window does with a system command the dialog does not handle
     // itself: close, minimise and the rest.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
+#include "archive/archive_locator.h"
 #include "archive/extract_command.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_templates.h"
@@ -17,8 +19,9 @@ constexpr unsigned SYSCOMMAND_ID_MASK = 0xFFF0;
 
 } // namespace
 
-CExtractDlg::CExtractDlg(IWindowSystem& windows)
-    : CDialog(windows, MAIN_DIALOG_TEMPLATE), m_hIcon(windows.LoadAppIcon(IDR_MAINFRAME)) {}
+CExtractDlg::CExtractDlg(IWindowSystem& windows, std::string fileName)
+    : CDialog(windows, MAIN_DIALOG_TEMPLATE), m_hIcon(windows.LoadAppIcon(IDR_MAINFRAME)),
+      m_strFileName(std::move(fileName)) {}
 
 void CExtractDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_SOURCE_PATH, m_strSourcePath);
@@ -39,6 +42,10 @@ bool CExtractDlg::OnInitDialog() {
     }
     Window().SetIcon(m_hIcon, tcIconSize::Big);
     Window().SetIcon(m_hIcon, tcIconSize::Small);
+    Window().DragAcceptFiles(true);
+    if (!m_strFileName.empty()) {
+        TakeArchive(m_strFileName);
+    }
     return true;
 }
 
@@ -68,8 +75,7 @@ void CExtractDlg::OnExtract() {
 
 void CExtractDlg::OnBrowseSource() {
     if (const auto path = Window().PickOpenFile(SOURCE_PICKER_SETTINGS)) {
-        m_strSourcePath = *path;
-        UpdateData(false);
+        TakeArchive(*path);
     }
 }
 
@@ -78,6 +84,26 @@ void CExtractDlg::OnBrowseOutput() {
         m_strOutputFolder = *folder;
         UpdateData(false);
     }
+}
+
+// Several paths dropped at once: the first is the one the user aimed with.
+void CExtractDlg::OnDropFiles(const std::vector<std::string>& paths) {
+    TakeArchive(paths.front());
+}
+
+// Whether the folder field is empty is judged by what the user sees in it,
+// whatever its member holds.
+void CExtractDlg::TakeArchive(std::string_view path) {
+    const tcArchiveLocation location = LocateArchive(path);
+    if (location.operand == tcArchiveOperand::NoneInFolder) {
+        ShowWarning(location.message, ARCHIVE_NOT_FOUND_CAPTION);
+        return;
+    }
+    m_strSourcePath = location.archive;
+    if (Window().GetItemText(IDC_OUTPUT_FOLDER).empty()) {
+        m_strOutputFolder = ArchiveFolder(m_strSourcePath);
+    }
+    UpdateData(false);
 }
 
 tcExtractPaths CExtractDlg::FetchPaths() {

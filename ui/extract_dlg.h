@@ -10,6 +10,9 @@
 inline constexpr tcOpenFileSettings SOURCE_PICKER_SETTINGS = {
     "PACKED.DAT", "Daggerfall pack file (packed.dat)", "packed.dat", ".DAT", false};
 inline constexpr std::string_view OUTPUT_PICKER_TITLE = "Select Output Folder";
+// The caption over the archive locator's message for a folder without the
+// archive.
+inline constexpr std::string_view ARCHIVE_NOT_FOUND_CAPTION = "PACKED.DAT not found";
 
 // The main dialog: the archive and folder fields with their Browse buttons,
 // the progress bar and the file label, Extract and Close. It is the host
@@ -18,9 +21,15 @@ inline constexpr std::string_view OUTPUT_PICKER_TITLE = "Select Output Folder";
 // The members hold the fields as the dialog last read them (at each Extract)
 // or as a pick set them since; every transfer into the dialog rewrites all
 // three bound texts, so a pick also puts the other field's stored value back.
+//
+// The archive field also takes the path that the program was started with
+// and paths dropped onto the dialog; a folder among them stands for the
+// PACKED.DAT inside it.
 class CExtractDlg : public CDialog, public IExtractHost {
 public:
-    explicit CExtractDlg(IWindowSystem& windows);
+    // `fileName`: the archive or folder named when the program was started,
+    // empty for none.
+    explicit CExtractDlg(IWindowSystem& windows, std::string fileName = {});
 
     bool OnInitDialog() override;
     bool OnCommand(int id) override;
@@ -29,6 +38,7 @@ public:
     void OnExtract();
     void OnBrowseSource();
     void OnBrowseOutput();
+    void OnDropFiles(const std::vector<std::string>& paths) override;
 
     tcExtractPaths FetchPaths() override;
     void ShowFileName(std::string_view name) override;
@@ -46,4 +56,9 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    void TakeArchive(std::string_view path);
+
+    std::string m_strFileName;
 };

@@ -32,4 +32,3 @@
 
 #define KESTRUNE_ABOUT_MENU_TEXT "&About Kestrune..."
 #define KESTRUNE_MAKERS_NOTICE "Copyright (C) 2026 The Kestrune developers"
-#define KESTRUNE_VERSION_TEXT "1.0.0.1"

@@ -250,7 +250,6 @@ TEST_F(Cli, WrongCommandLinesExitOneWithUsage) {
         std::string line;
     } cases[] = {
         {{}, "no archive given"},
-        {{"PACKED.DAT"}, "no output folder given"},
         {{"-l"}, "no archive given"},
         {{"a", "b", "c"}, "unexpected argument 'c'"},
         {{"-t", "a", "b"}, "unexpected argument 'b'"},
@@ -258,6 +257,14 @@ TEST_F(Cli, WrongCommandLinesExitOneWithUsage) {
         {{"-qz", "a", "b"}, "unknown option '-z'"},
         {{"--frobnicate", "a", "b"}, "unknown option '--frobnicate'"},
         {{"-l", "--test", "a"}, "--list and --test cannot be combined"},
+        {{"-d", "out", "a", "b"}, "the output folder is given twice, by --output-dir and as 'b'"},
+        {{"a", "b", "--output-dir=out"},
+         "the output folder is given twice, by --output-dir and as 'b'"},
+        {{"-d", "one", "--output-dir", "two", "a"}, "--output-dir given twice"},
+        {{"-l", "-d", "out", "a"}, "--output-dir cannot be combined with --list"},
+        {{"-tdout", "a"}, "--output-dir cannot be combined with --test"},
+        {{"a", "-d"}, "option '-d' needs a folder"},
+        {{"a", "--output-dir"}, "option '--output-dir' needs a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -266,6 +273,73 @@ TEST_F(Cli, WrongCommandLinesExitOneWithUsage) {
         EXPECT_EQ(run.out, "");
         const std::string first = "kestrune-cli: " + c.line + "\nUsage: kestrune-cli ";
         EXPECT_EQ(run.err.substr(0, first.size()), first) << run.err;
+    }
+}
+
+// The player's way: the Arena2 folder, or the archive, and by default the
+// files land beside it; -d and --output-dir name another folder.
+TEST_F(Cli, FolderOperandAndOutputFolder) {
+    const std::string arena = dir / "Arena 2";
+    const std::string empty = dir / "empty";
+    const std::string out = dir / "out";
+    fs::create_directory(arena);
+    fs::create_directory(empty);
+    const std::string archive = arena + "/packed.dat";
+    fs::copy_file(SAMPLE, archive);
+    const std::string found = "kestrune-cli: Found '" + archive + "'.\n";
+    const auto extracted = [](const std::string& folder) {
+        return SAMPLE_FILE_LINES + "Extracted ARCH3D.BSA and DAGGER.SND into '" + folder +
+               "': 5400000 bytes in T s\n";
+    };
+    const std::string tested =
+        SAMPLE_FILE_LINES +
+        "Tested ARCH3D.BSA and DAGGER.SND, the archive is sound: 5400000 bytes in T s\n";
+    const std::string none = "kestrune-cli: No PACKED.DAT in folder '" + empty + "'.\n";
+    const std::string listed =
+        "ARCH3D.BSA       2400000        133\nDAGGER.SND       3000000     523268\n";
+    struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+        std::string writesInto; // empty: no files are written
+    } const cases[] = {
+        {"Folder", {arena}, 0, SAMPLE_STDOUT, found + extracted(arena), arena},
+        {"FolderQuiet", {"-q", arena}, 0, SAMPLE_STDOUT, "", arena},
+        {"ArchiveAlone", {archive}, 0, SAMPLE_STDOUT, extracted(arena), arena},
+        {"FolderAndOperand", {arena, out}, 0, SAMPLE_STDOUT, found + extracted(out), out},
+        {"ShortOption", {"-d", out, arena}, 0, SAMPLE_STDOUT, found + extracted(out), out},
+        {"ShortOptionJoined", {"-qd" + out, archive}, 0, SAMPLE_STDOUT, "", out},
+        {"LongOption", {archive, "--output-dir", out}, 0, SAMPLE_STDOUT, extracted(out), out},
+        {"LongOptionEquals",
+         {"--output-dir=" + out, archive},
+         0,
+         SAMPLE_STDOUT,
+         extracted(out),
+         out},
+        {"TestFolder", {"-t", arena}, 0, SAMPLE_STDOUT, found + tested, ""},
+        {"ListFolder", {"--list", arena}, 0, listed, found, ""},
+        {"NoArchiveInFolder", {empty}, 1, "", none, ""},
+        {"NoArchiveInFolderQuiet", {"-q", empty, out}, 1, "", none, ""},
+        {"NoArchiveToTest", {"-t", empty}, 1, "", none, ""},
+        {"NoArchiveToList", {"-l", empty}, 1, "", none, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(arena + "/ARCH3D.BSA");
+        fs::remove(arena + "/DAGGER.SND");
+        fs::remove_all(out);
+        ExpectRun(Run(c.args), c.status, c.out, c.err);
+        for (const std::string& folder : {arena, out, empty}) {
+            const bool expected = folder == c.writesInto;
+            EXPECT_EQ(fs::exists(folder + "/DAGGER.SND"), expected) << folder;
+            if (expected) {
+                EXPECT_EQ(fs::file_size(folder + "/ARCH3D.BSA"), SAMPLE_ARCH_BYTES);
+                EXPECT_EQ(fs::file_size(folder + "/DAGGER.SND"), SAMPLE_SND_BYTES);
+            }
+        }
+        EXPECT_TRUE(fs::exists(archive));
     }
 }
 

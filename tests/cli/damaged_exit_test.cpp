@@ -147,8 +147,6 @@ TEST(CliExitStatus, FileSystemFaultsAreOneAndLoseNothing) {
     WriteFile(archive, good);
     const std::string out = dir / "out";
     fs::create_directories(out + "/DAGGER.SND");
-    const std::string folderArchive = dir / "folder.dat";
-    fs::create_directory(folderArchive);
     const std::string selfArchive = out + "/PACKED.DAT";
     const tcBytes self = BuildArchive({ImplodedEntry("PACKED.DAT", arch)});
     WriteFile(selfArchive, self);
@@ -157,9 +155,6 @@ TEST(CliExitStatus, FileSystemFaultsAreOneAndLoseNothing) {
         std::string archive;
         std::string cause;
     } const cases[] = {
-        {"ArchiveIsADirectory", folderArchive,
-         "archive '" + folderArchive +
-             "': archive header at offset 0 cannot be read: Is a directory"},
         {"OutputNameIsADirectory", archive,
          "cannot create '" + out + "/DAGGER.SND': Is a directory"},
         {"EntryNamedLikeTheArchive", selfArchive,
@@ -233,11 +228,11 @@ TEST(CliExitStatus, Table) {
         {"NoArchive", {}, {dir / "missing.dat", "@O"}, 1},
         {"NoArchiveListed", {}, {"-l", dir / "missing.dat"}, 1},
         {"NoArchiveTested", {}, {"-t", dir / "missing.dat"}, 1},
-        {"ArchiveCannotBeRead", {}, {folderArchive, "@O"}, 1},
+        {"FolderWithoutArchive", {}, {folderArchive, "@O"}, 1},
         {"OutputCannotBeCreated", good, {"@A", dir / "PACKED.DAT" + "/sub"}, 1},
         {"NoRoom", good, {"@A", small}, 1},
         {"WrongCommandLine", good, {"-x", "@A", "@O"}, 1},
-        {"NoOutputFolder", good, {"@A"}, 1},
+        {"BesideTheArchive", good, {"@A"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
-// The resources of the built Kestrune.exe, read back from the program file
-// and decoded field by field: the dialog templates against the layout tables
-// that the other front ends use, and the string table, icon group, version
-// and manifest against what the program must carry.
+// The resources of the built Kestrune.exe and kestrune-cli.exe, read back
+// from the program files and decoded field by field: the dialog templates
+// against the layout tables that the other front ends use, and the string
+// table, icon group, version and manifests against what each program must
+// carry.
 
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrune_version.h"
 #include "ui/dialog_templates.h"
 #include "ui/resource.h"
 
@@ -25,8 +27,7 @@ using tcBytes = std::vector<std::uint8_t>;
 
 class tcProgram {
 public:
-    tcProgram() {
-        std::string path = KESTRUNE_PROGRAM;
+    explicit tcProgram(std::string path) {
         std::replace(path.begin(), path.end(), '/', '\\');
         m_module = LoadLibraryExA(path.c_str(), nullptr,
                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -229,10 +230,51 @@ tcVersionNode ReadVersionNode(const tcBytes& bytes, std::size_t at) {
     return node;
 }
 
+// What sets each program's resources apart.
+struct tcProgramFacts {
+    const char* path;
+    const char* description; // the version's FileDescription
+    const char* fileName;    // its InternalName and OriginalFilename
+};
+
+const tcProgramFacts DIALOG_PROGRAM = {
+    KESTRUNE_PROGRAM, "Extract ARCH3D.BSA and DAGGER.SND from PACKED.DAT in the Arena2 folder.",
+    "Kestrune.exe"};
+const tcProgramFacts CONSOLE_PROGRAM = {
+    KESTRUNE_CLI_PROGRAM, "Extract ARCH3D.BSA and DAGGER.SND from PACKED.DAT, on the command line.",
+    "kestrune-cli.exe"};
+const tcProgramFacts* const PROGRAMS[] = {&DIALOG_PROGRAM, &CONSOLE_PROGRAM};
+
+// The manifest of a program, which has the same text in both.
+const char* const MANIFEST_BASICS[] = {
+    R"(manifestVersion="1.0")",
+    R"(standalone="yes")",
+    R"(version="1.0.0.0")",
+    // Not a legacy program: Windows redirects no write into a protected
+    // folder to the VirtualStore, and asks for no elevation.
+    R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)",
+};
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 class Resources : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(program.Loaded()) << "cannot load " << KESTRUNE_PROGRAM; }
-    tcProgram program;
+    void SetUp() override {
+        ASSERT_TRUE(program.Loaded()) << "cannot load " << KESTRUNE_PROGRAM;
+        ASSERT_TRUE(console.Loaded()) << "cannot load " << KESTRUNE_CLI_PROGRAM;
+    }
+    const tcProgram& Of(const tcProgramFacts& facts) const {
+        return &facts == &DIALOG_PROGRAM ? program : console;
+    }
+
+    tcProgram program{DIALOG_PROGRAM.path};
+    tcProgram console{CONSOLE_PROGRAM.path};
 };
 
 TEST_F(Resources, DialogTemplatesMatchTheLayoutTables) {
@@ -256,7 +298,7 @@ TEST_F(Resources, StringTableHoldsTheAboutEntryOnly) {
     }
 }
 
-TEST_F(Resources, IconGroupHoldsNineUncompressedImagesInOrder) {
+void ExpectIconGroup(const tcProgram& program) {
     struct tcImage {
         int size, depth;
     };
@@ -300,19 +342,30 @@ TEST_F(Resources, IconGroupHoldsNineUncompressedImagesInOrder) {
     }
 }
 
-TEST_F(Resources, VersionHasTheFixedPartStringsAndTranslation) {
+TEST_F(Resources, BothProgramsCarryTheIconGroupOfNineUncompressedImages) {
+    for (const tcProgramFacts* facts : PROGRAMS) {
+        SCOPED_TRACE(facts->fileName);
+        ExpectIconGroup(Of(*facts));
+    }
+}
+
+void ExpectVersion(const tcProgram& program, const tcProgramFacts& facts) {
     const tcBytes bytes = program.Resource(RT_VERSION, 1, LANGUAGE_AUSTRALIA);
     ASSERT_FALSE(bytes.empty());
     const tcVersionNode root = ReadVersionNode(bytes, 0);
     EXPECT_EQ(root.key, "VS_VERSION_INFO");
     ASSERT_EQ(root.value.size(), sizeof(VS_FIXEDFILEINFO));
+    // The project's version, as CMake hands it to the resource scripts.
+    constexpr std::uint32_t VERSION[] = {KESTRUNE_VERSION_NUMBERS};
+    const std::uint32_t versionHigh = VERSION[0] << 16 | VERSION[1];
+    const std::uint32_t versionLow = VERSION[2] << 16 | VERSION[3];
     tcReader fixed(root.value);
     const std::uint32_t expected[] = {0xFEEF04BD,
                                       0x00010000, // signature, structure version
-                                      0x00010000,
-                                      0x00000001, // file version 1.0.0.1
-                                      0x00010000,
-                                      0x00000001, // product version 1.0.0.1
+                                      versionHigh,
+                                      versionLow, // file version
+                                      versionHigh,
+                                      versionLow, // product version
                                       0x3F,
                                       0, // flags mask, flags
                                       VOS__WINDOWS32,
@@ -329,15 +382,15 @@ TEST_F(Resources, VersionHasTheFixedPartStringsAndTranslation) {
     ASSERT_EQ(strings->children.size(), 1u);
     const tcVersionNode& table = strings->children.front();
     EXPECT_EQ(table.key, "0c0904e4");
+    const std::string versionText = std::to_string(VERSION[0]) + "." + std::to_string(VERSION[1]) +
+                                    "." + std::to_string(VERSION[2]) + "." +
+                                    std::to_string(VERSION[3]);
+    EXPECT_EQ(versionText, KESTRUNE_VERSION_TEXT);
     const std::vector<std::pair<std::string, std::string>> values = {
-        {"FileDescription",
-         "Extract ARCH3D.BSA and DAGGER.SND from PACKED.DAT in the Arena2 folder."},
-        {"FileVersion", "1.0.0.1"},
-        {"InternalName", "Kestrune.exe"},
-        {"LegalCopyright", KESTRUNE_MAKERS_NOTICE},
-        {"OriginalFilename", "Kestrune.exe"},
-        {"ProductName", "Kestrune"},
-        {"ProductVersion", "1.0.0.1"},
+        {"FileDescription", facts.description}, {"FileVersion", versionText},
+        {"InternalName", facts.fileName},       {"LegalCopyright", KESTRUNE_MAKERS_NOTICE},
+        {"OriginalFilename", facts.fileName},   {"ProductName", "Kestrune"},
+        {"ProductVersion", versionText},
     };
     std::vector<std::pair<std::string, std::string>> found;
     for (const auto& entry : table.children) {
@@ -352,14 +405,26 @@ TEST_F(Resources, VersionHasTheFixedPartStringsAndTranslation) {
     EXPECT_EQ(translation->value, (tcBytes{0x09, 0x0C, 0xE4, 0x04})) << "0x0C09, code page 1252";
 }
 
-TEST_F(Resources, ManifestSelectsVersionSixOfTheCommonControls) {
+TEST_F(Resources, VersionHasTheFixedPartStringsAndTranslationOfEachProgram) {
+    for (const tcProgramFacts* facts : PROGRAMS) {
+        SCOPED_TRACE(facts->fileName);
+        ExpectVersion(Of(*facts), *facts);
+    }
+}
+
+std::string ManifestOf(const tcProgram& program) {
     const tcBytes bytes = program.Resource(RT_MANIFEST, 1, LANGUAGE_US);
-    ASSERT_FALSE(bytes.empty()) << "no manifest 1 in language 1033";
     const std::string manifest(bytes.begin(), bytes.end());
+    for (const char* part : MANIFEST_BASICS) {
+        EXPECT_NE(manifest.find(part), std::string::npos) << part;
+    }
+    return manifest;
+}
+
+TEST_F(Resources, DialogManifestSelectsVersionSixOfTheCommonControlsAsInvoker) {
+    const std::string manifest = ManifestOf(program);
+    ASSERT_FALSE(manifest.empty()) << "no manifest 1 in language 1033";
     for (const char* part : {
-             R"(manifestVersion="1.0")",
-             R"(standalone="yes")",
-             R"(version="1.0.0.0")",
              R"(name="Microsoft.Windows.Kestrune")",
              "<description>Your app description here</description>",
              R"(name="Microsoft.Windows.Common-Controls")",
@@ -371,12 +436,17 @@ TEST_F(Resources, ManifestSelectsVersionSixOfTheCommonControls) {
     }
     // Both the program's assembly and the dependency.
     for (const std::string part : {R"(processorArchitecture="X86")", R"(type="win32")"}) {
-        std::size_t count = 0;
-        for (std::size_t at = manifest.find(part); at != std::string::npos;
-             at = manifest.find(part, at + 1)) {
-            ++count;
-        }
-        EXPECT_EQ(count, 2u) << part;
+        EXPECT_EQ(CountOf(manifest, part), 2u) << part;
+    }
+}
+
+// A console program draws no controls, so it needs no common controls.
+TEST_F(Resources, ConsoleManifestRunsAsInvokerWithoutDependencies) {
+    const std::string manifest = ManifestOf(console);
+    ASSERT_FALSE(manifest.empty()) << "no manifest 1 in language 1033";
+    EXPECT_EQ(manifest.find("<dependency>"), std::string::npos);
+    for (const std::string part : {R"(processorArchitecture="X86")", R"(type="win32")"}) {
+        EXPECT_EQ(CountOf(manifest, part), 1u) << part;
     }
 }
 

@@ -47,9 +47,10 @@ TEST_F(ExtractDialog, OpensWithEmptyFieldsTheAboutEntryAndTheIcon) {
         EXPECT_EQ(window.Control(IDC_PROGRESS).high, 100);
         EXPECT_TRUE(window.Control(IDCANCEL).enabled);
     });
-    EXPECT_EQ(windows.log, (std::vector<std::string>{"RunModal 102", "SystemMenu separator",
-                                                     "SystemMenu 16 &About Kestrune...",
-                                                     "SetIcon big 128", "SetIcon small 128"}));
+    EXPECT_EQ(windows.log,
+              (std::vector<std::string>{"RunModal 102", "SystemMenu separator",
+                                        "SystemMenu 16 &About Kestrune...", "SetIcon big 128",
+                                        "SetIcon small 128", "DragAcceptFiles on"}));
 }
 
 TEST_F(ExtractDialog, AboutEntryNeedsASystemMenuAndItsString) {
@@ -62,8 +63,9 @@ TEST_F(ExtractDialog, AboutEntryNeedsASystemMenuAndItsString) {
         windows.hasSystemMenu = hasSystemMenu;
         windows.strings[IDS_ABOUTBOX] = text;
         Run([](tcFakeWindow&) {});
-        EXPECT_EQ(windows.log, (std::vector<std::string>{"RunModal 102", "SetIcon big 128",
-                                                         "SetIcon small 128"}));
+        EXPECT_EQ(windows.log,
+                  (std::vector<std::string>{"RunModal 102", "SetIcon big 128", "SetIcon small 128",
+                                            "DragAcceptFiles on"}));
     }
 }
 
@@ -146,6 +148,70 @@ TEST_F(ExtractDialog, ASecondPickReplacesTheFirst) {
     });
 }
 
+// The archive field filled from the command line, a drop or the picker: a
+// folder stands for the PACKED.DAT in it, and an empty folder field takes
+// the archive's folder.
+TEST_F(ExtractDialog, ArchiveFromTheArgumentADropOrThePicker) {
+    const tcTempDir dir;
+    const std::string arena = dir / "Arena2";
+    const std::string empty = dir / "empty";
+    fs::create_directory(arena);
+    fs::create_directory(empty);
+    const std::string archive = (fs::path(arena) / "packed.dat").string();
+    WriteFile(archive, {1});
+    const std::string gone = dir / "gone/PACKED.DAT"; // left for Extract to report
+    const std::string none =
+        "Warning PACKED.DAT not found: No PACKED.DAT in folder '" + empty + "'.";
+    enum class tcWay { Argument, Drop, Pick };
+    struct {
+        const char* name;
+        tcWay way;
+        std::vector<std::string> paths;
+        std::string typedFolder;             // in the folder field beforehand, never read
+        std::optional<std::string> picked;   // the folder picked beforehand
+        std::string source, folder, warning; // the fields afterwards, and the warning shown
+    } const cases[] = {
+        {"ArgumentFile", tcWay::Argument, {archive}, "", {}, archive, arena, ""},
+        {"ArgumentFolder", tcWay::Argument, {arena}, "", {}, archive, arena, ""},
+        {"ArgumentWithoutArchive", tcWay::Argument, {empty}, "", {}, "", "", none},
+        {"ArgumentMissing", tcWay::Argument, {gone}, "", {}, gone, dir / "gone", ""},
+        {"DropFolder", tcWay::Drop, {arena}, "", {}, archive, arena, ""},
+        {"DropSeveral", tcWay::Drop, {archive, empty}, "", {}, archive, arena, ""},
+        {"DropKeepsAPickedFolder", tcWay::Drop, {arena}, "", "/out", archive, "/out", ""},
+        {"DropWithAFolderTyped", tcWay::Drop, {arena}, "typed", {}, archive, "", ""},
+        {"DropWithoutArchive", tcWay::Drop, {empty}, "typed", {}, "", "typed", none},
+        {"PickFile", tcWay::Pick, {archive}, "", {}, archive, arena, ""},
+        {"PickKeepsAPickedFolder", tcWay::Pick, {archive}, "", "/out", archive, "/out", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tcFakeWindowSystem system;
+        CExtractDlg taking(system, c.way == tcWay::Argument ? c.paths.front() : "");
+        system.scripts.push_back([&](CDialog&, tcFakeWindow& window) {
+            if (c.picked) {
+                window.picks = {c.picked};
+                taking.OnBrowseOutput();
+            }
+            window.Type(IDC_OUTPUT_FOLDER, c.typedFolder.empty()
+                                               ? window.Control(IDC_OUTPUT_FOLDER).text
+                                               : c.typedFolder);
+            if (c.way == tcWay::Drop) {
+                taking.OnDropFiles(c.paths);
+            } else if (c.way == tcWay::Pick) {
+                window.picks = {c.paths.front()};
+                taking.OnBrowseSource();
+            }
+            EXPECT_EQ(window.Control(IDC_SOURCE_PATH).text, c.source);
+            EXPECT_EQ(window.Control(IDC_OUTPUT_FOLDER).text, c.folder);
+        });
+        taking.DoModal();
+        const auto warning =
+            std::find_if(system.log.begin(), system.log.end(),
+                         [](const std::string& line) { return line.rfind("Warning ", 0) == 0; });
+        EXPECT_EQ(warning == system.log.end() ? "" : *warning, c.warning);
+    }
+}
+
 class ExtractRun : public ExtractDialog {
 protected:
     void SetUp() override { fs::create_directory(Output()); }
@@ -170,7 +236,7 @@ protected:
     }
     // The log from the click of Extract on.
     std::vector<std::string> RunLog() const {
-        const auto init = std::find(windows.log.begin(), windows.log.end(), "SetIcon small 128");
+        const auto init = std::find(windows.log.begin(), windows.log.end(), "DragAcceptFiles on");
         return {init + 1, windows.log.end()};
     }
 
@@ -277,7 +343,8 @@ TEST_P(AboutCommand, OpensTheAboutBox) {
     EXPECT_EQ(windows.log,
               (std::vector<std::string>{"RunModal 102", "SystemMenu separator",
                                         "SystemMenu 16 &About Kestrune...", "SetIcon big 128",
-                                        "SetIcon small 128", "RunModal 100", "EndDialog 1"}));
+                                        "SetIcon small 128", "DragAcceptFiles on", "RunModal 100",
+                                        "EndDialog 1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(LowFourBitsIgnored, AboutCommand, testing::Range(0x0010u, 0x0020u));
@@ -306,8 +373,9 @@ TEST(ExtractApp, RunsOneModalDialogThenEnds) {
     tcFakeWindowSystem windows;
     windows.scripts.push_back([](CDialog& dialog, tcFakeWindow&) { dialog.OnCommand(IDCANCEL); });
     EXPECT_FALSE(CExtractApp().InitInstance(windows));
-    EXPECT_EQ(windows.log, (std::vector<std::string>{"RunModal 102", "SetIcon big 128",
-                                                     "SetIcon small 128", "EndDialog 2"}));
+    EXPECT_EQ(windows.log,
+              (std::vector<std::string>{"RunModal 102", "SetIcon big 128", "SetIcon small 128",
+                                        "DragAcceptFiles on", "EndDialog 2"}));
 }
 
 } // namespace

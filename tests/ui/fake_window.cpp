@@ -71,6 +71,10 @@ void tcFakeWindow::SetIcon(tcIconHandle icon, tcIconSize size) {
                     std::to_string(static_cast<std::uintptr_t>(icon)));
 }
 
+void tcFakeWindow::DragAcceptFiles(bool accept) {
+    m_log.push_back(accept ? "DragAcceptFiles on" : "DragAcceptFiles off");
+}
+
 void tcFakeWindow::DefaultSysCommand(unsigned commandId, std::intptr_t) {
     m_log.push_back("DefaultSysCommand " + std::to_string(commandId));
 }

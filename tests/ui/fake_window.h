@@ -42,6 +42,7 @@ public:
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(unsigned commandId, std::string_view text) override;
     void SetIcon(tcIconHandle icon, tcIconSize size) override;
+    void DragAcceptFiles(bool accept) override;
     void DefaultSysCommand(unsigned commandId, std::intptr_t param) override;
     void ShowHelp(std::uint32_t helpContext) override;
     void EndDialog(int result) override;

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Uses the cross-built Windows programs under Wine as a person would, in a
-# virtual X server of their own:
-#   - kestrune-cli.exe unpacks the sample;
-#   - Kestrune.exe shows its window "Kestrune"; the sample's paths typed into
-#     the two fields and Enter write both files with the sample's checksums;
-#   - both Browse buttons open their pickers, and Esc cancels them;
+# Uses the Windows programs of the release zip under Wine as a person would,
+# in a virtual X server of their own:
+#   - the zip (made by the build's package target) holds both programs, the
+#     README, the licence and the checksums, the texts with CRLF line ends;
+#     it is unpacked into a folder named in Cyrillic, Greek and Chinese, and
+#     both programs extract the sample there;
+#   - Kestrune.exe shows its window "Kestrune"; paths put into the two fields
+#     and Enter write both files with the sample's checksums, also from and
+#     into folders named in Cyrillic, Greek and Chinese;
+#   - both Browse buttons open their pickers over the dialog, and Esc cancels
+#     them;
 #   - a damaged archive shows the "Extract failed" box and the dialog stays;
-#   - the system menu's last entry opens "About Kestrune", Enter closes it;
+#   - the system menu's last entry opens "About Kestrune", centred over the
+#     dialog after it was moved; the dialog takes no input meanwhile, not
+#     even a click on Close; Enter closes the box;
 #   - Esc ends the program, and so does Alt+F4 in a second run;
-#   - F1 starts the help viewer, in a third.
+#   - started with the path of a copy of the sample, it shows that path and
+#     its folder, and Enter writes the files beside the copy; in another
+#     run, a folder with another copy dropped onto it does the same;
+#   - F1 starts the help viewer, in a last run.
 # Screenshots of each step go to BUILD/screenshots.
 #
 #   dialog_under_wine.sh BUILD SAMPLES
@@ -19,11 +29,15 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 samples=$(cd "$2" && pwd)
 wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../cmake" && pwd)/wine-run.sh
-program=$build/ui/win32/Kestrune.exe
+probe=$build/tests/window_probe.exe
 shots=$build/screenshots
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
+# Wine reads Unix file names and arguments in the locale's character set.
+export LC_ALL=C.UTF-8
+# The first run of the dialog goes through every step but the last ones.
+export KESTRUNE_WINE_TIMEOUT=240
 unset DISPLAY
 xvfb_pid=
 app_pid=
@@ -38,6 +52,7 @@ trap cleanup EXIT
 
 fail() {
     echo "dialog under Wine: $*" >&2
+    [ ! -s "$work/stdout" ] || tail -n 5 "$work/stdout" | sed 's/^/  Kestrune.exe: /' >&2
     [ -z "${DISPLAY:-}" ] || import -window root "$shots/failure.png" 2>/dev/null || true
     exit 1
 }
@@ -60,7 +75,23 @@ window_named() {
 }
 no_window_named() { ! xdotool search --name "^$1\$" >/dev/null 2>&1; }
 checksums_match() { (cd "$1" && sha256sum --quiet -c "$samples/SHA256SUMS"); }
-windows_path() { winepath -w "$1" 2>/dev/null; }
+# Wine's drive Z: is the Unix root.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# window_probe under Wine (tests/win32/window_probe.cpp), its output without
+# the console's CRs.
+probe() { "$wine_run" "$probe" "$@" 2>/dev/null | tr -d '\r'; }
+
+# wait_extracted FOLDER WHAT: until the sample's files are in FOLDER, at most
+# two minutes; fails at once on an "Extract failed" box or the program's end.
+wait_extracted() {
+    local deadline=$((SECONDS + 120))
+    until checksums_match "$1" >/dev/null 2>&1; do
+        ! window_named 'Extract failed' >/dev/null || fail "$2: 'Extract failed'"
+        kill -0 "$app_pid" 2>/dev/null || fail "$2: the program ended"
+        [ "$SECONDS" -lt "$deadline" ] || fail "$2"
+        sleep 0.2
+    done
+}
 
 # focus TITLE: gives the window the keyboard; there is no window manager.
 # A window just created may not be shown yet, and X refuses it the focus.
@@ -72,15 +103,49 @@ focus() {
 
 shot() { import -window root "$shots/$1.png"; }
 
+# expect_owned TITLE: the window is owned by the dialog, which takes no input
+# while it is up.
+expect_owned() {
+    [ "$(probe owner "$1")" = Kestrune ] || fail "'$1' is not owned by the dialog"
+    [ "$(probe enabled Kestrune)" = 0 ] || fail "the dialog takes input while '$1' is up"
+}
+
+# click_close: a click near the bottom right corner of the dialog's Close
+# button, the part farthest from the dialog's centre; prints where it went.
+click_close() {
+    local left top right bottom
+    read -r left top right bottom < <(probe rect Kestrune 2) || fail "no Close button"
+    xdotool mousemove $((right - 4)) $((bottom - 4)) click 1
+    echo $((right - 4)) $((bottom - 4))
+}
+
 rm -rf "$shots"
-mkdir -p "$shots" "$work/cli" "$work/out" "$work/damaged"
+mkdir -p "$shots" "$work/out" "$work/damaged"
+
+# The release zip, unpacked where a player might keep it.
+zips=("$build"/Kestrune-*-win32.zip)
+[ -f "${zips[0]}" ] || fail "no release zip in $build: build its package target first"
+release="$work/Игрок Παίκτης 玩家"
+mkdir -p "$release"
+(cd "$release" && cmake -E tar xf "${zips[0]}") || fail "cannot unpack ${zips[0]}"
+[ "$(cd "$release" && ls | tr '\n' ' ')" = \
+    "Kestrune.exe LICENSE.txt README.txt SHA256SUMS.txt kestrune-cli.exe " ] ||
+    fail "the zip holds other files: $(cd "$release" && ls | tr '\n' ' ')"
+for text in README.txt LICENSE.txt SHA256SUMS.txt; do
+    [ "$(grep -c $'\r$' "$release/$text")" = "$(wc -l <"$release/$text")" ] ||
+        fail "$text in the zip has lines without CRLF"
+done
+(cd "$release" && sha256sum --quiet -c SHA256SUMS.txt) || fail "the zip's SHA256SUMS.txt is wrong"
+echo "release zip: both programs, README.txt, LICENSE.txt and SHA256SUMS.txt, with CRLF line ends"
+program=$release/Kestrune.exe
+cp "$samples/PACKED.DAT" "$release/"
 
 # The console program first: it also makes the prefix, before there is a
 # display for Wine's set-up window to appear on.
-"$wine_run" "$build/cli/kestrune-cli.exe" -q "$samples/PACKED.DAT" "$work/cli" >/dev/null ||
-    fail "kestrune-cli.exe failed on the sample"
-checksums_match "$work/cli" || fail "kestrune-cli.exe wrote wrong files"
-echo "kestrune-cli.exe: the sample's files, checksums match"
+"$wine_run" "$release/kestrune-cli.exe" -q "$(windows_path "$release/PACKED.DAT")" \
+    "$(windows_path "$release/cli")" >/dev/null || fail "kestrune-cli.exe failed on the sample"
+checksums_match "$release/cli" || fail "kestrune-cli.exe wrote wrong files"
+echo "kestrune-cli.exe: the sample's files, from and into the zip's folder, checksums match"
 
 # Wine draws the title bars itself, so the screenshots show them.
 timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
@@ -127,9 +192,39 @@ type_paths() {
 type_paths "$samples/PACKED.DAT" "$work/out" Tab Tab
 shot typed
 xdotool key Return
-wait_for 120 checksums_match "$work/out" || fail "the dialog did not write the sample's files"
+wait_extracted "$work/out" "the dialog did not write the sample's files"
 grep -q '^Literal setting: 0' "$work/stdout" || fail "no decoder lines on standard output"
 echo "Kestrune.exe: Enter wrote both files of the sample, checksums match"
+
+# put_paths ARCHIVE FOLDER: puts both paths into their fields as the
+# system's own text (xdotool cannot type most of these characters into
+# Wine), clicks into the folder field and presses Enter there.
+put_paths() {
+    windows_path "$1" >"$work/archive-path"
+    windows_path "$2" >"$work/folder-path"
+    probe settext Kestrune 1000 "$(windows_path "$work/archive-path")" &&
+        probe settext Kestrune 1002 "$(windows_path "$work/folder-path")" ||
+        fail "cannot put the paths into the fields"
+    local left top right bottom
+    read -r left top right bottom < <(probe rect Kestrune 1002) || fail "no folder field"
+    focus Kestrune
+    xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+    xdotool key Return
+}
+
+# Round the zip's folder and folders named in Cyrillic, Greek and Chinese:
+# each row extracts a copy of the sample from one of them into the next.
+scripts=("$release" "$work/Кириллица" "$work/Ελληνικά" "$work/中文文件夹")
+for ((row = 0; row < ${#scripts[@]}; ++row)); do
+    from=${scripts[row]}
+    into=${scripts[(row + 1) % ${#scripts[@]}]}/from-$row
+    [ -f "$from/PACKED.DAT" ] || { mkdir -p "$from" && cp "$samples/PACKED.DAT" "$from/"; }
+    mkdir -p "$into"
+    put_paths "$from/PACKED.DAT" "$into"
+    wait_extracted "$into" "the dialog did not extract '$from/PACKED.DAT' into '$into'"
+    echo "Kestrune.exe: from '${from#"$work"/}' into '${into#"$work"/}', checksums match"
+done
+shot non-ascii
 
 # The folder field still has the focus; its Browse button is the next tab
 # stop, the archive's the one before. Both pickers open over the dialog,
@@ -139,6 +234,7 @@ xdotool key shift+Tab space
 wait_for 30 window_named Open || fail "the archive's Browse did not open the file picker"
 sleep 1
 shot open-file
+expect_owned Open
 focus Open
 xdotool key Escape
 wait_for 20 no_window_named Open || fail "Esc did not cancel the file picker"
@@ -147,10 +243,11 @@ xdotool key Tab Tab space
 wait_for 30 window_named 'Browse for Folder' || fail "the folder's Browse did not open the folder picker"
 sleep 1
 shot browse-folder
+expect_owned 'Browse for Folder'
 focus 'Browse for Folder'
 xdotool key Escape
 wait_for 20 no_window_named 'Browse for Folder' || fail "Esc did not cancel the folder picker"
-echo "Kestrune.exe: both Browse buttons open their pickers, Esc cancels them"
+echo "Kestrune.exe: both Browse buttons open their pickers over the dialog, Esc cancels them"
 
 # The folder's Browse button has the focus now.
 type_paths "$damaged" "$work/damaged" shift+Tab shift+Tab shift+Tab
@@ -158,6 +255,7 @@ xdotool key Return
 wait_for 60 window_named 'Extract failed' || fail "no 'Extract failed' box for a damaged archive"
 sleep 0.5
 shot extract-failed
+expect_owned 'Extract failed'
 focus 'Extract failed'
 xdotool key Return
 wait_for 20 no_window_named 'Extract failed' || fail "the warning box did not close"
@@ -166,7 +264,10 @@ kill -0 "$app_pid" 2>/dev/null && window_named Kestrune >/dev/null ||
 grep -q '^Error: ' "$work/stdout" || fail "no 'Error: ' line on standard output"
 echo "Kestrune.exe: a damaged archive shows 'Extract failed' and the dialog stays"
 
-# The About entry is the system menu's last item.
+# The About entry is the system menu's last item. The box is owned by the
+# dialog: centred over it, also after it was moved, and the dialog takes no
+# input while the box is up, not even a click on Close.
+probe move Kestrune 40 30 || fail "cannot move the dialog"
 focus Kestrune
 xdotool key alt+space
 sleep 0.5
@@ -175,10 +276,28 @@ xdotool key Up Return
 wait_for 20 window_named 'About Kestrune' || fail "the About box did not appear"
 sleep 0.5
 shot about
+expect_owned 'About Kestrune'
+read -r d_left d_top d_right d_bottom < <(probe rect Kestrune) || fail "no dialog"
+read -r a_left a_top a_right a_bottom < <(probe rect 'About Kestrune') || fail "no About box"
+[ "$d_left $d_top" = "40 30" ] || fail "the dialog is at $d_left, $d_top, not where it was moved"
+for axis in "$d_left $d_right $a_left $a_right" "$d_top $d_bottom $a_top $a_bottom"; do
+    read -r d1 d2 a1 a2 <<<"$axis"
+    off=$(((d1 + d2) - (a1 + a2)))
+    [ "${off#-}" -le 1 ] ||
+        fail "the About box ($a_left $a_top $a_right $a_bottom) is not centred on the dialog ($d_left $d_top $d_right $d_bottom)"
+done
+read -r x y < <(click_close)
+[ "$x" -ge "$a_right" ] || [ "$y" -ge "$a_bottom" ] || fail "the About box covers the Close button"
+sleep 1
+shot about-close-clicked
+kill -0 "$app_pid" 2>/dev/null && window_named Kestrune >/dev/null &&
+    window_named 'About Kestrune' >/dev/null || fail "a click on Close behind the About box acted"
 focus 'About Kestrune'
 xdotool key Return
 wait_for 20 no_window_named 'About Kestrune' || fail "Enter did not close the About box"
-echo "Kestrune.exe: the system menu opens 'About Kestrune', Enter closes it"
+[ "$(probe enabled Kestrune)" = 1 ] || fail "the dialog takes no input after the About box closed"
+echo "Kestrune.exe: the system menu opens 'About Kestrune' centred over the moved dialog," \
+    "which ignores a click on Close meanwhile; Enter closes it"
 
 focus Kestrune
 xdotool key Escape
@@ -186,12 +305,20 @@ wait_for 30 eval '! kill -0 "$app_pid"' || fail "Esc did not end the program"
 app_pid=
 echo "Kestrune.exe: Esc ended the program"
 
-# start_again: another run of the program, with its window up.
+# start_again [ARGUMENT]: another run of the program, with its window up.
 start_again() {
-    "$wine_run" "$program" >/dev/null 2>&1 &
+    "$wine_run" "$program" "$@" >/dev/null 2>&1 &
     app_pid=$!
     wait_for 60 window_named Kestrune || fail "the window 'Kestrune' did not appear again"
 }
+
+# The click on Close that the About box kept from the dialog ends it.
+start_again
+focus Kestrune
+click_close >/dev/null
+wait_for 30 eval '! kill -0 "$app_pid"' || fail "a click on Close did not end the program"
+app_pid=
+echo "Kestrune.exe: a click on Close ended the program"
 
 # Alt+F4 arrives as the system's close command, which the dialog hands to
 # the default handling: that ends the run as Esc does.
@@ -201,6 +328,41 @@ xdotool key alt+F4
 wait_for 30 eval '! kill -0 "$app_pid"' || fail "Alt+F4 did not end the program"
 app_pid=
 echo "Kestrune.exe: Alt+F4 ended the program"
+
+# extract_beside FOLDER WHAT: Enter in the dialog as it stands writes the
+# sample's files into FOLDER; then Esc ends the run.
+extract_beside() {
+    focus Kestrune
+    xdotool key Return
+    wait_extracted "$1" "$2 did not extract beside the archive"
+    focus Kestrune
+    xdotool key Escape
+    wait_for 30 eval '! kill -0 "$app_pid"' || fail "Esc did not end the program"
+    app_pid=
+}
+
+# The player's way: the archive's path on the command line, in a folder
+# whose name needs quoting there and is not in the system's code page,
+# fills both fields.
+arena="$work/Arena 2 Игрок"
+mkdir -p "$arena" "$work/dropped"
+cp "$samples/PACKED.DAT" "$arena/PACKED.DAT"
+start_again "$(windows_path "$arena/PACKED.DAT")"
+sleep 1
+shot argument
+extract_beside "$arena" "Kestrune.exe PATH and Enter"
+echo "Kestrune.exe PATH: Enter wrote both files beside the archive, checksums match"
+
+# A folder dropped onto the dialog stands for the packed.dat in it. Xvfb has
+# no file manager to drag from, so drop_files posts what the shell would.
+cp "$samples/PACKED.DAT" "$work/dropped/packed.dat"
+start_again
+"$wine_run" "$build/tests/drop_files.exe" Kestrune "$(windows_path "$work/dropped")" ||
+    fail "cannot drop onto the dialog"
+sleep 1
+shot dropped
+extract_beside "$work/dropped" "A dropped folder and Enter"
+echo "Kestrune.exe: a dropped folder filled both fields, Enter wrote both files there"
 
 # F1 asks WinHelp for the program's help file, which does not exist, and
 # waits for the help viewer, which asks whether to look for the file: so

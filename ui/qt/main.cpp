@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Kestrune");
     QApplication::setDesktopFileName("org.kestrune.Kestrune");
     tcQtWindowSystem windows;
-    theApp.InitInstance(windows);
+    // QApplication has taken its own options out of argv; what is left first
+    // is the archive or folder, as the desktop entry hands it over, in the
+    // file system's bytes.
+    theApp.InitInstance(windows, argc > 1 ? argv[1] : "");
     return 0;
 }

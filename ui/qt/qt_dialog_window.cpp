@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -12,15 +14,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
+#include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 #include "ui/dialog.h"
 #include "ui/dialog_templates.h"
+#include "ui/qt/focus_frame_style.h"
 #include "ui/qt/qt_window_system.h"
 #include "ui/resource.h"
 
@@ -36,6 +43,24 @@ QString FromLocal(std::string_view text) {
 
 std::string ToLocal(const QString& text) {
     return text.toLocal8Bit().toStdString();
+}
+
+// A path as the file system spells it.
+std::string FileSystemPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// The local files and folders that a drag carries, in its order.
+std::vector<std::string> DroppedPaths(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data) {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile()) {
+                paths.push_back(FileSystemPath(url.toLocalFile()));
+            }
+        }
+    }
+    return paths;
 }
 
 // value * numerator / denominator, rounded to the nearest, as the platform
@@ -72,15 +97,14 @@ QString NameFilter(const tcOpenFileSettings& settings) {
 
 tcQtDialogWindow::tcQtDialogWindow(CDialog& dialog, QWidget* owner)
     : QDialog(owner, WindowFlagsOf(dialog.Template())), m_dialog(dialog),
-      m_template(dialog.Template()) {
-    // The template's face is the platform's dialog font, here the system's
-    // own, at the template's size. Its base units are measured as the
-    // template's platform does: the average width over the alphabet in both
-    // cases, rounded, and the height.
-    QFont dialogFont = font();
-    dialogFont.setPointSize(m_template.fontPointSize);
-    setFont(dialogFont);
-    const QFontMetrics metrics(dialogFont);
+      m_template(dialog.Template()), m_buttonStyle(new tcFocusFrameStyle) {
+    m_buttonStyle->setParent(this);
+    // The template's font is the platform's dialog font at 8 points; here it
+    // is the desktop's font at the desktop's size, which the window has from
+    // the application. Its base units are measured as the template's
+    // platform does: the average width over the alphabet in both cases,
+    // rounded, and the height.
+    const QFontMetrics metrics(font());
     const int alphabet =
         metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     m_baseUnits = QSize((alphabet / 26 + 1) / 2, metrics.height());
@@ -115,6 +139,7 @@ void tcQtDialogWindow::CreateControls() {
         case tcControlClass::Button: {
             auto* button = new QPushButton(FromLocal(control.text), this);
             button->setDefault((control.style & BUTTON_TYPE_MASK) == BUTTON_DEFPUSH);
+            button->setStyle(m_buttonStyle);
             const int id = control.id;
             connect(button, &QPushButton::clicked, this, [this, id] { m_dialog.OnCommand(id); });
             widget = button;
@@ -139,9 +164,9 @@ void tcQtDialogWindow::CreateControls() {
                 auto* label = new QLabel(FromLocal(control.text), this);
                 label->setTextFormat(Qt::PlainText);
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                // The template's boxes fit its own font's glyphs; a wider
+                // The template's boxes fit its own font's glyphs; another
                 // face must not clip the text.
-                place.setWidth(std::max(place.width(), label->sizeHint().width()));
+                place.setSize(place.size().expandedTo(label->sizeHint()));
                 widget = label;
             }
             break;
@@ -174,15 +199,16 @@ void tcQtDialogWindow::CreateControls() {
 }
 
 int tcQtDialogWindow::RunModal() {
-    m_dialog.Attach(*this);
-    if (m_dialog.OnInitDialog() && m_firstTabStop) {
-        m_firstTabStop->setFocus();
-    }
     // Owned dialogs are centred over their owner by Qt; the rest in the
-    // primary screen's work area.
+    // primary screen's work area, before OnInitDialog, so that a message it
+    // shows stands where the dialog will.
     if (!parentWidget()) {
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         QGuiApplication::primaryScreen()->availableGeometry()));
+    }
+    m_dialog.Attach(*this);
+    if (m_dialog.OnInitDialog() && m_firstTabStop) {
+        m_firstTabStop->setFocus();
     }
     const int result = exec();
     m_dialog.Detach();
@@ -252,6 +278,9 @@ void tcQtDialogWindow::ShowWarningBox(std::string_view text, std::string_view ca
 }
 
 std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettings& settings) {
+    // Qt's own picker: the desktop's pickers (the portal, GTK) have no name
+    // box in open mode, so they can neither show the preset name nor accept
+    // a typed name that does not exist yet.
     QFileDialog picker(this);
     picker.setOption(QFileDialog::DontUseNativeDialog);
     picker.setAcceptMode(QFileDialog::AcceptOpen);
@@ -267,18 +296,19 @@ std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettin
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return QFile::encodeName(picker.selectedFiles().constFirst()).toStdString();
+    return FileSystemPath(picker.selectedFiles().constFirst());
 }
 
+// The desktop's own folder picker where there is one, with its bookmarks and
+// the portal's access from a sandbox.
 std::optional<std::string> tcQtDialogWindow::PickFolder(std::string_view title) {
     QFileDialog picker(this, FromLocal(title));
-    picker.setOption(QFileDialog::DontUseNativeDialog);
     picker.setFileMode(QFileDialog::Directory);
     picker.setOption(QFileDialog::ShowDirsOnly);
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return QFile::encodeName(picker.selectedFiles().constFirst()).toStdString();
+    return FileSystemPath(picker.selectedFiles().constFirst());
 }
 
 bool tcQtDialogWindow::HasSystemMenu() const {
@@ -297,6 +327,15 @@ void tcQtDialogWindow::AppendSystemMenuItem(unsigned commandId, std::string_view
 // are the same call.
 void tcQtDialogWindow::SetIcon(tcIconHandle icon, tcIconSize) {
     setWindowIcon(AppIcon(icon));
+}
+
+// A line edit takes dropped text itself; while the dialog takes files, a
+// drop anywhere on it, a field included, goes to the dialog.
+void tcQtDialogWindow::DragAcceptFiles(bool accept) {
+    setAcceptDrops(accept);
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        edit->setAcceptDrops(!accept);
+    }
 }
 
 void tcQtDialogWindow::DefaultSysCommand(unsigned commandId, std::intptr_t) {
@@ -323,6 +362,14 @@ void tcQtDialogWindow::reject() {
     m_dialog.OnCommand(IDCANCEL);
 }
 
+// Styles draw the focus frame only once the keyboard has moved the focus,
+// and showing a window forgets that it has; the user should see from the
+// start which button has the focus.
+void tcQtDialogWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void tcQtDialogWindow::closeEvent(QCloseEvent* event) {
     m_dialog.OnSysCommand(SYSCOMMAND_CLOSE, 0);
     event->setAccepted(!isVisible());
@@ -343,6 +390,21 @@ void tcQtDialogWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (const QAction* chosen = menu.exec(event->globalPos())) {
         m_dialog.OnSysCommand(chosen->data().toUInt(), 0);
     }
+}
+
+void tcQtDialogWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPaths(event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void tcQtDialogWindow::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = DroppedPaths(event->mimeData());
+    if (paths.empty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    m_dialog.OnDropFiles(paths);
 }
 
 void tcQtDialogWindow::keyPressEvent(QKeyEvent* event) {

@@ -11,14 +11,17 @@
 
 class CDialog;
 class QProgressBar;
+class QStyle;
 struct tcDialogTemplate;
 
 // A dialog template put on Qt widgets: one widget per control at the
-// template's place, converted from dialog units by the dialog font's average
-// character size as the template's platform does; the tab order is the
-// template order. The user's commands go to the CDialog that runs in it:
-// buttons and Esc through OnCommand, the close box and the context menu (the
-// system menu's stand-in) through OnSysCommand, F1 through OnHelp.
+// template's place, converted from dialog units by the average character
+// size of the desktop's font as the template's platform does with its dialog
+// font, so a larger desktop font gives a proportionally larger dialog; the
+// tab order is the template order. The user's commands go to the CDialog that
+// runs in it: buttons and Esc through OnCommand, the close box and the
+// context menu (the system menu's stand-in) through OnSysCommand, F1 through
+// OnHelp, dropped local files and folders through OnDropFiles.
 class tcQtDialogWindow : public QDialog, public IDialogWindow {
 public:
     tcQtDialogWindow(CDialog& dialog, QWidget* owner);
@@ -44,6 +47,7 @@ public:
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(unsigned commandId, std::string_view text) override;
     void SetIcon(tcIconHandle icon, tcIconSize size) override;
+    void DragAcceptFiles(bool accept) override;
     void DefaultSysCommand(unsigned commandId, std::intptr_t param) override;
     void ShowHelp(std::uint32_t helpContext) override;
     void EndDialog(int result) override;
@@ -51,8 +55,11 @@ public:
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -62,7 +69,8 @@ private:
 
     CDialog& m_dialog;
     const tcDialogTemplate& m_template;
-    QSize m_baseUnits; // the font's average character width and its height
+    QSize m_baseUnits;     // the font's average character width and its height
+    QStyle* m_buttonStyle; // owned by the window
     std::map<int, QWidget*> m_items;
     QWidget* m_firstTabStop = nullptr;
     // The system menu's own commands, then what the dialog appended; a

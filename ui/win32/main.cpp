@@ -2,13 +2,32 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
+#include <filesystem>
+#include <string>
+
+#include "archive/utf8_path.h"
 #include "ui/extract_app.h"
 #include "ui/win32/win32_window_system.h"
 
 namespace {
 
 CExtractApp theApp;
+
+// The archive or folder named on the command line, as UTF-8; empty for none.
+// WinMain's own command line is in the system's code page, which cannot
+// spell every path.
+std::string FileArgument() {
+    int count = 0;
+    LPWSTR* const args = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::string fileName;
+    if (args && count > 1) {
+        fileName = Utf8FromPath(std::filesystem::path(args[1]));
+    }
+    LocalFree(args);
+    return fileName;
+}
 
 } // namespace
 
@@ -17,6 +36,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // the manifest selects.
     InitCommonControls();
     tcWin32WindowSystem windows(instance);
-    theApp.InitInstance(windows);
+    theApp.InitInstance(windows, FileArgument());
     return 0;
 }

@@ -4,7 +4,10 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <filesystem>
 #include <string>
+
+#include "ui/win32/wide_text.h"
 
 namespace {
 
@@ -12,16 +15,12 @@ namespace {
 constexpr DWORD PATH_BUFFER_SIZE = MAX_PATH;
 
 // The help file is the program's own path with ".HLP" for its extension.
-std::string DefaultHelpPath() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string help(path, length);
-    const std::size_t dot = help.find_last_of('.');
-    const std::size_t separator = help.find_last_of("\\/");
-    if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) {
-        help.erase(dot);
-    }
-    return help + ".HLP";
+std::wstring DefaultHelpPath() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::filesystem::path(std::wstring_view(path, length))
+        .replace_extension(L".HLP")
+        .wstring();
 }
 
 } // namespace
@@ -36,16 +35,16 @@ tcIconHandle ToIconHandle(HICON icon) {
 
 std::string tcWin32DialogWindow::GetItemText(int id) const {
     const HWND control = GetDlgItem(m_hWnd, id);
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
-        GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
-    return text;
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return Utf8FromWide(text);
 }
 
 // Extraction runs inside a button click, so the control is repainted here
 // and now rather than when the message loop next runs.
 void tcWin32DialogWindow::SetItemText(int id, std::string_view text) {
-    SetDlgItemTextA(m_hWnd, id, std::string(text).c_str());
+    SetDlgItemTextW(m_hWnd, id, WideFromUtf8(text).c_str());
     UpdateWindow(GetDlgItem(m_hWnd, id));
 }
 
@@ -54,39 +53,39 @@ void tcWin32DialogWindow::EnableItem(int id, bool on) {
 }
 
 void tcWin32DialogWindow::SetProgressRange(int id, std::int32_t low, std::int32_t high) {
-    SendDlgItemMessageA(m_hWnd, id, PBM_SETRANGE32, static_cast<WPARAM>(low),
+    SendDlgItemMessageW(m_hWnd, id, PBM_SETRANGE32, static_cast<WPARAM>(low),
                         static_cast<LPARAM>(high));
     UpdateWindow(GetDlgItem(m_hWnd, id));
 }
 
 void tcWin32DialogWindow::SetProgressPos(int id, std::int32_t pos) {
-    SendDlgItemMessageA(m_hWnd, id, PBM_SETPOS, static_cast<WPARAM>(pos), 0);
+    SendDlgItemMessageW(m_hWnd, id, PBM_SETPOS, static_cast<WPARAM>(pos), 0);
     UpdateWindow(GetDlgItem(m_hWnd, id));
 }
 
 void tcWin32DialogWindow::ShowWarningBox(std::string_view text, std::string_view caption) {
-    MessageBoxA(m_hWnd, std::string(text).c_str(), std::string(caption).c_str(),
+    MessageBoxW(m_hWnd, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(),
                 MB_OK | MB_ICONWARNING);
 }
 
 std::optional<std::string> tcWin32DialogWindow::PickOpenFile(const tcOpenFileSettings& settings) {
     // One description/pattern pair, and the empty pair that ends the list.
-    std::string filter(settings.filterDescription);
-    filter += '\0';
-    filter += settings.filterPattern;
-    filter += '\0';
-    filter += '\0';
+    std::wstring filter = WideFromUtf8(settings.filterDescription);
+    filter += L'\0';
+    filter += WideFromUtf8(settings.filterPattern);
+    filter += L'\0';
+    filter += L'\0';
     std::string_view extension = settings.defaultExtension;
     if (!extension.empty() && extension.front() == '.') {
         extension.remove_prefix(1);
     }
-    const std::string defaultExtension(extension);
-    char path[PATH_BUFFER_SIZE] = {};
-    settings.initialName.copy(path, PATH_BUFFER_SIZE - 1);
+    const std::wstring defaultExtension = WideFromUtf8(extension);
+    wchar_t path[PATH_BUFFER_SIZE] = {};
+    WideFromUtf8(settings.initialName).copy(path, PATH_BUFFER_SIZE - 1);
 
-    OPENFILENAMEA dialog = {};
+    OPENFILENAMEW dialog = {};
     // The older layout on every system version, as the program always had.
-    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
     dialog.hwndOwner = m_hWnd;
     dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = 1;
@@ -97,31 +96,31 @@ std::optional<std::string> tcWin32DialogWindow::PickOpenFile(const tcOpenFileSet
     if (settings.mustExist) {
         dialog.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     }
-    if (!GetOpenFileNameA(&dialog)) {
+    if (!GetOpenFileNameW(&dialog)) {
         return std::nullopt;
     }
-    return std::string(path);
+    return Utf8FromWide(path);
 }
 
 std::optional<std::string> tcWin32DialogWindow::PickFolder(std::string_view title) {
-    const std::string titleText(title);
-    char path[PATH_BUFFER_SIZE] = {};
-    BROWSEINFOA browse = {};
+    const std::wstring titleText = WideFromUtf8(title);
+    wchar_t path[PATH_BUFFER_SIZE] = {};
+    BROWSEINFOW browse = {};
     browse.hwndOwner = m_hWnd;
     browse.pszDisplayName = path;
     browse.lpszTitle = titleText.c_str();
-    const PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&browse);
+    const PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&browse);
     if (!item) {
         return std::nullopt;
     }
     // An item outside the file system (the computer, the network) has no
     // path: that pick changes nothing, rather than storing a display name.
-    const bool isFolder = SHGetPathFromIDListA(item, path);
+    const bool isFolder = SHGetPathFromIDListW(item, path);
     CoTaskMemFree(item);
     if (!isFolder) {
         return std::nullopt;
     }
-    return std::string(path);
+    return Utf8FromWide(path);
 }
 
 bool tcWin32DialogWindow::HasSystemMenu() const {
@@ -129,27 +128,44 @@ bool tcWin32DialogWindow::HasSystemMenu() const {
 }
 
 void tcWin32DialogWindow::AppendSystemMenuSeparator() {
-    AppendMenuA(GetSystemMenu(m_hWnd, FALSE), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(GetSystemMenu(m_hWnd, FALSE), MF_SEPARATOR, 0, nullptr);
 }
 
 void tcWin32DialogWindow::AppendSystemMenuItem(unsigned commandId, std::string_view text) {
-    AppendMenuA(GetSystemMenu(m_hWnd, FALSE), MF_STRING, commandId, std::string(text).c_str());
+    AppendMenuW(GetSystemMenu(m_hWnd, FALSE), MF_STRING, commandId, WideFromUtf8(text).c_str());
 }
 
 void tcWin32DialogWindow::SetIcon(tcIconHandle icon, tcIconSize size) {
     if (size == tcIconSize::Big) {
         m_hIcon = ToHIcon(icon);
     }
-    SendMessageA(m_hWnd, WM_SETICON, size == tcIconSize::Big ? ICON_BIG : ICON_SMALL,
+    SendMessageW(m_hWnd, WM_SETICON, size == tcIconSize::Big ? ICON_BIG : ICON_SMALL,
                  reinterpret_cast<LPARAM>(ToHIcon(icon)));
 }
 
+void tcWin32DialogWindow::DragAcceptFiles(bool accept) {
+    ::DragAcceptFiles(m_hWnd, accept ? TRUE : FALSE);
+}
+
+std::vector<std::string> tcWin32DialogWindow::TakeDroppedPaths(HDROP drop) {
+    constexpr UINT COUNT_QUERY = 0xFFFFFFFF;
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, COUNT_QUERY, nullptr, 0);
+    for (UINT index = 0; index < count; ++index) {
+        std::wstring path(DragQueryFileW(drop, index, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, index, path.data(), static_cast<UINT>(path.size())));
+        paths.push_back(Utf8FromWide(path));
+    }
+    DragFinish(drop);
+    return paths;
+}
+
 void tcWin32DialogWindow::DefaultSysCommand(unsigned commandId, std::intptr_t param) {
-    DefWindowProcA(m_hWnd, WM_SYSCOMMAND, commandId, param);
+    DefWindowProcW(m_hWnd, WM_SYSCOMMAND, commandId, param);
 }
 
 void tcWin32DialogWindow::ShowHelp(std::uint32_t helpContext) {
-    WinHelpA(m_hWnd, DefaultHelpPath().c_str(), HELP_CONTEXT, helpContext);
+    WinHelpW(m_hWnd, DefaultHelpPath().c_str(), HELP_CONTEXT, helpContext);
 }
 
 void tcWin32DialogWindow::EndDialog(int result) {
@@ -162,7 +178,7 @@ bool tcWin32DialogWindow::PaintIconic() {
     }
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(m_hWnd, &paint);
-    SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     const int iconWidth = GetSystemMetrics(SM_CXICON);
     const int iconHeight = GetSystemMetrics(SM_CYICON);
     RECT client;

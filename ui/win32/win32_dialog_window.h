@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
 #include "ui/dialog_window.h"
 
 // One open dialog window on plain Win32: controls by their template ids,
@@ -22,6 +27,9 @@ public:
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(unsigned commandId, std::string_view text) override;
     void SetIcon(tcIconHandle icon, tcIconSize size) override;
+    // Sets the window's WS_EX_ACCEPTFILES at run time, so that the template
+    // keeps its extended styles.
+    void DragAcceptFiles(bool accept) override;
     void DefaultSysCommand(unsigned commandId, std::intptr_t param) override;
     void ShowHelp(std::uint32_t helpContext) override;
     void EndDialog(int result) override;
@@ -31,6 +39,8 @@ public:
     bool PaintIconic();
     // WM_QUERYDRAGICON: the icon shown while the minimised window is dragged.
     HICON DragIcon() const { return m_hIcon; }
+    // WM_DROPFILES: the dropped paths, with the drop's memory released.
+    static std::vector<std::string> TakeDroppedPaths(HDROP drop);
 
     HWND Handle() const { return m_hWnd; }
 

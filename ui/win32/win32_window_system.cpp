@@ -1,23 +1,28 @@
 #include "ui/win32/win32_window_system.h"
 
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ui/dialog.h"
 #include "ui/dialog_templates.h"
+#include "ui/win32/wide_text.h"
 #include "ui/win32/win32_dialog_window.h"
 
 namespace {
 
-// One modal run: the dialog object and, once WM_INITDIALOG has come, its
-// window.
+// One modal run: the dialog object, its owner and, once WM_INITDIALOG has
+// come, its window, which then owns any modal run that starts inside it.
 struct tcModalRun {
     CDialog& dialog;
     HWND owner;
+    std::vector<HWND>& openWindows;
     std::optional<tcWin32DialogWindow> window;
 };
 
 tcModalRun* RunOf(HWND window) {
-    return reinterpret_cast<tcModalRun*>(GetWindowLongPtrA(window, DWLP_USER));
+    return reinterpret_cast<tcModalRun*>(GetWindowLongPtrW(window, DWLP_USER));
 }
 
 // The templates place both dialogs at 0, 0 without a centring style, so they
@@ -28,7 +33,7 @@ void Centre(HWND window, HWND owner) {
     if (owner && !IsIconic(owner)) {
         GetWindowRect(owner, &area);
     } else {
-        SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     }
     RECT frame;
     GetWindowRect(window, &frame);
@@ -47,31 +52,37 @@ bool ModifierHeld() {
 } // namespace
 
 int tcWin32WindowSystem::RunModal(CDialog& dialog) {
-    tcModalRun run{dialog, m_modalWindows.empty() ? nullptr : m_modalWindows.back(), {}};
-    m_modalWindows.push_back(nullptr);
-    const INT_PTR result = DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(dialog.Template().id),
+    // The owner is disabled while the dialog is up, keeps the dialog in front
+    // of it and gives it no taskbar button of its own.
+    tcModalRun run{
+        dialog, m_modalWindows.empty() ? nullptr : m_modalWindows.back(), m_modalWindows, {}};
+    const INT_PTR result = DialogBoxParamW(m_hInstance, MAKEINTRESOURCEW(dialog.Template().id),
                                            run.owner, DialogProc, reinterpret_cast<LPARAM>(&run));
-    m_modalWindows.pop_back();
+    if (run.window) {
+        m_modalWindows.pop_back();
+    }
     dialog.Detach();
     return static_cast<int>(result);
 }
 
 tcIconHandle tcWin32WindowSystem::LoadAppIcon(int id) {
-    return ToIconHandle(LoadIconA(m_hInstance, MAKEINTRESOURCEA(id)));
+    return ToIconHandle(LoadIconW(m_hInstance, MAKEINTRESOURCEW(id)));
 }
 
 std::string tcWin32WindowSystem::LoadAppString(int id) {
-    char text[256] = {};
-    const int length = LoadStringA(m_hInstance, static_cast<UINT>(id), text, sizeof text);
-    return std::string(text, static_cast<std::size_t>(length > 0 ? length : 0));
+    wchar_t text[256] = {};
+    const int length =
+        LoadStringW(m_hInstance, static_cast<UINT>(id), text, static_cast<int>(std::size(text)));
+    return Utf8FromWide(std::wstring_view(text, static_cast<std::size_t>(length > 0 ? length : 0)));
 }
 
 INT_PTR CALLBACK tcWin32WindowSystem::DialogProc(HWND window, UINT message, WPARAM wParam,
                                                  LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* run = reinterpret_cast<tcModalRun*>(lParam);
-        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
         run->window.emplace(window);
+        run->openWindows.push_back(window);
         Centre(window, run->owner);
         run->dialog.Attach(*run->window);
         return run->dialog.OnInitDialog() ? TRUE : FALSE;
@@ -97,6 +108,14 @@ INT_PTR CALLBACK tcWin32WindowSystem::DialogProc(HWND window, UINT message, WPAR
         }
         run->dialog.OnHelp();
         return TRUE;
+    case WM_DROPFILES: {
+        const std::vector<std::string> paths =
+            tcWin32DialogWindow::TakeDroppedPaths(reinterpret_cast<HDROP>(wParam));
+        if (!paths.empty()) {
+            run->dialog.OnDropFiles(paths);
+        }
+        return TRUE;
+    }
     case WM_PAINT: return run->window->PaintIconic() ? TRUE : FALSE;
     case WM_QUERYDRAGICON:
         // One of the messages whose result a dialog procedure returns itself.

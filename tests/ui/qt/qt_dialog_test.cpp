@@ -1,16 +1,20 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -91,6 +95,11 @@ private slots:
     void RefusalsWarnAndTheDialogStaysOpen();
     void EndsTheModalRun_data();
     void EndsTheModalRun();
+    void ArgumentFillsTheFields_data();
+    void ArgumentFillsTheFields();
+    void DroppedFolderFillsTheFields();
+    void FontSizes_data();
+    void FontSizes();
     void FilePickerIsConfigured();
     void FolderPickerIsConfigured();
     void ContextMenuOpensTheAboutBox();
@@ -122,7 +131,7 @@ void tcQtDialogTest::ControlsSitAtTheirPlaces() {
     CDialog& dialog =
         dialogTemplate == &MAIN_DIALOG_TEMPLATE ? static_cast<CDialog&>(mainDialog) : about;
     WhenUp([&](QWidget& window) {
-        QCOMPARE(window.font().pointSize(), dialogTemplate->fontPointSize);
+        QCOMPARE(window.font(), QApplication::font()); // the desktop's, not the template's
         const QFontMetrics metrics(window.font());
         const int w =
             (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") /
@@ -170,9 +179,16 @@ void tcQtDialogTest::OpensCentredFixedWithExtractFocused() {
         const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY((window.geometry().center() - centre).manhattanLength() <= 2);
 
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         auto& extract = Control<QPushButton>(window, IDOK);
         QVERIFY(extract.isDefault());
         QCOMPARE(window.focusWidget(), &extract);
+        // The focus shows: Extract looks otherwise once it has gone, though it
+        // is still the default button.
+        const QImage focused = extract.grab().toImage();
+        Control<QLineEdit>(window, IDC_SOURCE_PATH).setFocus();
+        QVERIFY(extract.isDefault());
+        QVERIFY(extract.grab().toImage() != focused);
         for (const int id : {IDC_SOURCE_PATH, IDC_OUTPUT_FOLDER}) {
             QCOMPARE(Text(window, id), QString());
         }
@@ -298,6 +314,135 @@ void tcQtDialogTest::EndsTheModalRun() {
     QCOMPARE(dialog.DoModal(), IDCANCEL);
 }
 
+void tcQtDialogTest::ArgumentFillsTheFields_data() {
+    QTest::addColumn<QString>("argument"); // under the fixture's folder
+    QTest::newRow("a file") << "Arena2/packed.dat";
+    QTest::newRow("a folder") << "Arena2";
+}
+
+// `kestrune PATH`: the archive field shows the archive, the folder field its
+// folder, from the start.
+void tcQtDialogTest::ArgumentFillsTheFields() {
+    QFETCH(QString, argument);
+    const tcTempDir dir;
+    std::filesystem::create_directory(dir / "Arena2");
+    WriteFile(dir / "Arena2/packed.dat", {1});
+    CExtractDlg dialog(m_windows, dir / argument.toStdString());
+    WhenUp([&](QWidget& window) {
+        QCOMPARE(Text(window, IDC_SOURCE_PATH), Local(dir / "Arena2/packed.dat"));
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(dir / "Arena2"));
+        QCOMPARE(window.focusWidget(), &Control<QPushButton>(window, IDOK)); // Enter extracts
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+}
+
+// A folder dropped onto the dialog, over a field too: a drag of local files
+// is taken, one of text alone is not.
+void tcQtDialogTest::DroppedFolderFillsTheFields() {
+    const tcTempDir dir;
+    std::filesystem::create_directory(dir / "Arena2");
+    WriteFile(dir / "Arena2/PACKED.DAT", {1});
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        for (const int id : {IDC_SOURCE_PATH, IDC_OUTPUT_FOLDER}) {
+            QVERIFY(!Control<QLineEdit>(window, id).acceptDrops()); // so drops reach the dialog
+        }
+        QVERIFY(window.acceptDrops());
+        QMimeData text;
+        text.setText("Arena2");
+        QDragEnterEvent textEnter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton,
+                                  Qt::NoModifier);
+        QApplication::sendEvent(&window, &textEnter);
+        QVERIFY(!textEnter.isAccepted());
+
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(Local(dir / "Arena2"))});
+        const QPoint over = Control<QLineEdit>(window, IDC_OUTPUT_FOLDER).geometry().center();
+        QDragEnterEvent enter(over, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(over, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(Text(window, IDC_SOURCE_PATH), Local(dir / "Arena2/PACKED.DAT"));
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(dir / "Arena2"));
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+}
+
+void tcQtDialogTest::FontSizes_data() {
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("14 points") << 14;
+    QTest::newRow("20 points") << 20;
+}
+
+// A larger desktop font gives a proportionally larger dialog in which every
+// text still fits its control and no control overlaps another. With
+// KESTRUNE_SCREENSHOTS set, both dialogs are saved there as PNG files.
+void tcQtDialogTest::FontSizes() {
+    QFETCH(int, pointSize);
+    const QFont desktopFont = QApplication::font();
+    const auto layOut = [this](const QString& shot) {
+        QSize size;
+        CExtractDlg dialog(m_windows);
+        WhenUp([&](QWidget& window) {
+            QVERIFY(QTest::qWaitForWindowActive(&window)); // the shot shows the focus
+            size = window.size();
+            const QList<QWidget*> controls =
+                window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            for (QWidget* control : controls) {
+                QVERIFY2(window.rect().contains(control->geometry()),
+                         qPrintable(control->objectName()));
+                for (QWidget* other : controls) {
+                    QVERIFY2(
+                        other == control || !control->geometry().intersects(other->geometry()),
+                        qPrintable(control->objectName() + " overlaps " + other->objectName()));
+                }
+                const QFontMetrics metrics(control->font());
+                if (auto* label = qobject_cast<QLabel*>(control)) {
+                    QVERIFY2(label->sizeHint().width() <= label->width() &&
+                                 label->sizeHint().height() <= label->height(),
+                             qPrintable(QString("%1: %2x%3 in %4x%5")
+                                            .arg(label->text())
+                                            .arg(label->sizeHint().width())
+                                            .arg(label->sizeHint().height())
+                                            .arg(label->width())
+                                            .arg(label->height())));
+                } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+                    QVERIFY2(metrics.horizontalAdvance(button->text()) +
+                                         metrics.averageCharWidth() <
+                                     button->width() &&
+                                 metrics.height() < button->height(),
+                             qPrintable(button->text()));
+                } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+                    QVERIFY(edit->sizeHint().height() <= edit->height());
+                }
+            }
+            if (const QString folder = qEnvironmentVariable("KESTRUNE_SCREENSHOTS");
+                !folder.isEmpty()) {
+                QVERIFY(window.grab().save(folder + "/" + shot));
+            }
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        dialog.DoModal();
+        return size;
+    };
+    const QSize normal = layOut("dialog-default-font.png");
+    QFont larger = desktopFont;
+    larger.setPointSize(pointSize);
+    QApplication::setFont(larger);
+    const QSize grown = layOut(QString("dialog-%1pt.png").arg(pointSize));
+    QApplication::setFont(desktopFont);
+
+    const double scale = static_cast<double>(pointSize) / desktopFont.pointSizeF();
+    for (const double ratio : {static_cast<double>(grown.width()) / normal.width(),
+                               static_cast<double>(grown.height()) / normal.height()}) {
+        QVERIFY2(ratio > 0.8 * scale && ratio < 1.2 * scale, qPrintable(QString::number(ratio)));
+    }
+}
+
 void tcQtDialogTest::FilePickerIsConfigured() {
     const tcTempDir dir;
     for (const char* name : {"PACKED.DAT", "packed.dat", "Packed.Dat", "OTHER.DAT", "packed.da"}) {
@@ -336,6 +481,7 @@ void tcQtDialogTest::FilePickerIsConfigured() {
         });
         QTest::mouseClick(&Control<QPushButton>(window, IDC_BROWSE_SOURCE), Qt::LeftButton);
         QCOMPARE(Text(window, IDC_SOURCE_PATH), Local(dir / "NEW.DAT"));
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(dir.Path())); // it was empty
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     dialog.DoModal();
@@ -352,7 +498,7 @@ void tcQtDialogTest::FolderPickerIsConfigured() {
             QCOMPARE(picker->windowTitle(), QString("Select Output Folder"));
             QCOMPARE(picker->fileMode(), QFileDialog::Directory);
             QVERIFY(picker->testOption(QFileDialog::ShowDirsOnly));
-            QVERIFY(picker->testOption(QFileDialog::DontUseNativeDialog));
+            QVERIFY(!picker->testOption(QFileDialog::DontUseNativeDialog)); // the desktop's
             picker->setDirectory(Local(dir.Path()));
             picker->selectFile(Local(dir / "out"));
             static_cast<QDialog*>(picker)->accept();
