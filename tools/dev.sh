@@ -160,6 +160,7 @@ windows_build() {
     rm -rf "$prefix"
     [ "$status" -eq 0 ] || return "$status"
     check_reproducible
+    rm -f "$root"/build/win32/Kestrune-*-win32.zip
     cmake --build "$root/build/win32" --target package >/dev/null
     echo "release zip: $(ls "$root"/build/win32/Kestrune-*-win32.zip)"
     timeout 360 bash "$root/tests/win32/dialog_under_wine.sh" "$root/build/win32" "$root/samples"

@@ -245,7 +245,7 @@ const tcProgramFacts CONSOLE_PROGRAM = {
     "kestrune-cli.exe"};
 const tcProgramFacts* const PROGRAMS[] = {&DIALOG_PROGRAM, &CONSOLE_PROGRAM};
 
-// The manifest of a program, which has the same text in both.
+// What the manifests of both programs say.
 const char* const MANIFEST_BASICS[] = {
     R"(manifestVersion="1.0")",
     R"(standalone="yes")",

@@ -111,12 +111,12 @@ expect_owned() {
 }
 
 # click_close: a click near the bottom right corner of the dialog's Close
-# button, the part farthest from the dialog's centre; prints where it went.
+# button, the part farthest from the dialog's centre, at click_x, click_y.
 click_close() {
     local left top right bottom
     read -r left top right bottom < <(probe rect Kestrune 2) || fail "no Close button"
-    xdotool mousemove $((right - 4)) $((bottom - 4)) click 1
-    echo $((right - 4)) $((bottom - 4))
+    click_x=$((right - 4)) click_y=$((bottom - 4))
+    xdotool mousemove "$click_x" "$click_y" click 1
 }
 
 rm -rf "$shots"
@@ -124,7 +124,8 @@ mkdir -p "$shots" "$work/out" "$work/damaged"
 
 # The release zip, unpacked where a player might keep it.
 zips=("$build"/Kestrune-*-win32.zip)
-[ -f "${zips[0]}" ] || fail "no release zip in $build: build its package target first"
+[ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ] ||
+    fail "not one release zip in $build: build its package target first"
 release="$work/Игрок Παίκτης 玩家"
 mkdir -p "$release"
 (cd "$release" && cmake -E tar xf "${zips[0]}") || fail "cannot unpack ${zips[0]}"
@@ -286,8 +287,9 @@ for axis in "$d_left $d_right $a_left $a_right" "$d_top $d_bottom $a_top $a_bott
     [ "${off#-}" -le 1 ] ||
         fail "the About box ($a_left $a_top $a_right $a_bottom) is not centred on the dialog ($d_left $d_top $d_right $d_bottom)"
 done
-read -r x y < <(click_close)
-[ "$x" -ge "$a_right" ] || [ "$y" -ge "$a_bottom" ] || fail "the About box covers the Close button"
+click_close
+[ "$click_x" -ge "$a_right" ] || [ "$click_y" -ge "$a_bottom" ] ||
+    fail "the About box covers the Close button"
 sleep 1
 shot about-close-clicked
 kill -0 "$app_pid" 2>/dev/null && window_named Kestrune >/dev/null &&
@@ -315,7 +317,7 @@ start_again() {
 # The click on Close that the About box kept from the dialog ends it.
 start_again
 focus Kestrune
-click_close >/dev/null
+click_close
 wait_for 30 eval '! kill -0 "$app_pid"' || fail "a click on Close did not end the program"
 app_pid=
 echo "Kestrune.exe: a click on Close ended the program"
