@@ -4,11 +4,10 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <filesystem>
 #include <string>
 
-#include "archive/utf8_path.h"
 #include "ui/extract_app.h"
+#include "ui/win32/wide_text.h"
 #include "ui/win32/win32_window_system.h"
 
 namespace {
@@ -23,7 +22,7 @@ std::string FileArgument() {
     LPWSTR* const args = CommandLineToArgvW(GetCommandLineW(), &count);
     std::string fileName;
     if (args && count > 1) {
-        fileName = Utf8FromPath(std::filesystem::path(args[1]));
+        fileName = Utf8FromWide(args[1]);
     }
     LocalFree(args);
     return fileName;
