@@ -104,13 +104,14 @@ std::vector<std::uint8_t> BenchSounds(tcBenchSet set, std::size_t size) {
 }
 
 std::vector<std::vector<std::uint8_t>> BenchChunkStreams(tcBenchSet set,
-                                                         const std::vector<std::uint8_t>& content) {
+                                                         const std::vector<std::uint8_t>& content,
+                                                         bool endCodes) {
     const tcPacker packer = set == tcBenchSet::Easy ? tcPacker::Greedy : tcPacker::Weak;
     std::vector<std::vector<std::uint8_t>> streams;
     for (std::size_t start = 0; start < content.size(); start += BUILDER_CHUNK_SIZE) {
         const std::size_t size = std::min(BUILDER_CHUNK_SIZE, content.size() - start);
         streams.push_back(ImplodeStream(content.data() + start, size, DICTIONARY_BITS,
-                                        size != BUILDER_CHUNK_SIZE, packer));
+                                        endCodes || size != BUILDER_CHUNK_SIZE, packer));
     }
     return streams;
 }
