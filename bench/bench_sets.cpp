@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint8_t DICTIONARY_BITS = 6;
 
-
 // mt19937's output is fixed by the standard; its distributions are not, so
 // the ranges are taken by hand.
 class tcRandom {
@@ -96,16 +95,17 @@ const char* BenchSetName(tcBenchSet set) {
 }
 
 std::vector<std::uint8_t> BenchMeshes(tcBenchSet set, std::size_t size) {
-    return set == tcBenchSet::Easy ? SampleMeshes(size) : Roughen(SampleMeshes(size), 0x4d455348, 9);
+    return set == tcBenchSet::Easy ? SampleMeshes(size)
+                                   : Roughen(SampleMeshes(size), 0x4d455348, 9);
 }
 
 std::vector<std::uint8_t> BenchSounds(tcBenchSet set, std::size_t size) {
-    return set == tcBenchSet::Easy ? SampleSounds(size) : Roughen(SampleSounds(size), 0x534f554e, 33);
+    return set == tcBenchSet::Easy ? SampleSounds(size)
+                                   : Roughen(SampleSounds(size), 0x534f554e, 33);
 }
 
-std::vector<std::vector<std::uint8_t>> BenchChunkStreams(tcBenchSet set,
-                                                         const std::vector<std::uint8_t>& content,
-                                                         bool endCodes) {
+std::vector<std::vector<std::uint8_t>>
+BenchChunkStreams(tcBenchSet set, const std::vector<std::uint8_t>& content, bool endCodes) {
     const tcPacker packer = set == tcBenchSet::Easy ? tcPacker::Greedy : tcPacker::Weak;
     std::vector<std::vector<std::uint8_t>> streams;
     for (std::size_t start = 0; start < content.size(); start += BUILDER_CHUNK_SIZE) {
@@ -141,9 +141,11 @@ void tcTokenStats::Add(const std::vector<std::uint8_t>& stream) {
 std::string tcTokenStats::Describe() const {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "%.1f MB expanded, %.2f bits per byte, %.3f literals and %.3f copies per byte, "
+                  "%.1f MB expanded from %llu tokens, %.2f bits per byte, %.3f literals and %.3f "
+                  "copies per byte, "
                   "mean copy %.2f, %.1f%% of copies of length 2, %llu longer than their distance",
-                  static_cast<double>(expanded) / 1e6, PerByte(streamBits, expanded),
+                  static_cast<double>(expanded) / 1e6,
+                  static_cast<unsigned long long>(literals + copies), PerByte(streamBits, expanded),
                   PerByte(literals, expanded), PerByte(copies, expanded),
                   PerByte(copiedBytes, copies), 100.0 * PerByte(pairCopies, copies),
                   static_cast<unsigned long long>(overlappingCopies));

@@ -27,9 +27,8 @@ std::vector<std::uint8_t> BenchSounds(tcBenchSet set, std::size_t size);
 // One entry's chunk streams, without the chunk headers, each with the
 // 4096-byte window and packed as the set is. A full chunk of 1,048,576 bytes
 // ends without the end-of-stream code, as in the archive, unless `endCodes`.
-std::vector<std::vector<std::uint8_t>> BenchChunkStreams(tcBenchSet set,
-                                                         const std::vector<std::uint8_t>& content,
-                                                         bool endCodes = false);
+std::vector<std::vector<std::uint8_t>>
+BenchChunkStreams(tcBenchSet set, const std::vector<std::uint8_t>& content, bool endCodes = false);
 
 // What the decoder meets in a set's streams, counted by decoding them.
 struct tcTokenStats {

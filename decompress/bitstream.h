@@ -27,7 +27,9 @@ public:
     std::int32_t Get(std::uint32_t count);
 
 private:
-    int ReadByte();
+    friend class tcBitCursor;
+
+    static int ReadByte(std::FILE* file);
     std::int32_t GetAcrossBytes(std::uint32_t count);
     [[noreturn]] static void CountExceeded();
 
@@ -37,11 +39,11 @@ private:
 };
 
 // One thread owns the stream, so the locking getc would only cost time.
-inline int tcBitstream::ReadByte() {
+inline int tcBitstream::ReadByte(std::FILE* file) {
 #if defined(_WIN32)
-    return _getc_nolock(m_pFile);
+    return _getc_nolock(file);
 #else
-    return getc_unlocked(m_pFile);
+    return getc_unlocked(file);
 #endif
 }
 
@@ -69,8 +71,8 @@ inline std::int32_t tcBitstream::GetAcrossBytes(std::uint32_t count) {
     std::uint32_t gathered = m_nBitsLeft;
     m_nCurrentByte = 0;
     m_nBitsLeft = 0;
-    int byte = ReadByte();
-    for (; byte != EOF && count - gathered > 8; byte = ReadByte()) {
+    int byte = ReadByte(m_pFile);
+    for (; byte != EOF && count - gathered > 8; byte = ReadByte(m_pFile)) {
         result |= static_cast<std::uint32_t>(byte) << gathered;
         gathered += 8;
     }

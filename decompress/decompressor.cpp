@@ -115,7 +115,7 @@ void tcDecompressor::KeepHistory(const std::uint8_t* dst, std::uint32_t count) {
 void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
     std::uint32_t stored = 0;        // not count itself: a store into dst may alias it
     std::uint32_t windowAdvance = 0; // how far m_nWindowPos moves
-    tcBitstream bits = *m_pBitstream;
+    tcBitCursor bits(*m_pBitstream);
     tcToken token{};
     for (;;) {
         ReadToken(bits, token);
@@ -141,7 +141,7 @@ void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32
             break;
         }
     }
-    *m_pBitstream = bits;
+    bits.Release();
     KeepHistory(dst, stored);
     m_nWindowPos = (m_nWindowPos + windowAdvance) & (m_nWindowSize - 1);
     count = stored;

@@ -71,7 +71,8 @@ private:
         if (pos + MIN_MATCH > m_size) {
             return best;
         }
-        const auto rest = static_cast<std::uint32_t>(std::min<std::size_t>(MAX_MATCH, m_size - pos));
+        const auto rest =
+            static_cast<std::uint32_t>(std::min<std::size_t>(MAX_MATCH, m_size - pos));
         std::uint32_t candidate = m_head[Hash3(m_data + pos)];
         for (std::uint32_t chain = 0; candidate != NO_POSITION && chain < m_search.maxChain;
              ++chain) {
@@ -79,9 +80,8 @@ private:
             if (back > m_window) {
                 break;
             }
-            const auto limit = m_search.overlapping
-                                   ? rest
-                                   : std::min(rest, static_cast<std::uint32_t>(back));
+            const auto limit =
+                m_search.overlapping ? rest : std::min(rest, static_cast<std::uint32_t>(back));
             std::uint32_t length = 0;
             while (length < limit && m_data[candidate + length] == m_data[pos + length]) {
                 ++length;
