@@ -22,23 +22,25 @@ public:
         : m_pSource(&source), m_pFile(source.m_pFile), m_nBits(source.m_nCurrentByte),
           m_nCount(source.m_nBitsLeft) {}
 
-    // Makes sure `count` bits (up to 24) are in hand. When the stream runs
-    // out first, the missing bits read as 0, RanOut() turns true and no
-    // further byte is asked for. Returns !RanOut().
+    // Makes sure `count` bits (up to 16) are in hand; false if the stream
+    // runs out first. Then the missing bits read as 0 for the rest of the
+    // token, no further byte is asked for, and RanOut() is true. Fewer than
+    // 8 bits in hand need one byte for a count up to 8, so the second test
+    // is there only for larger counts.
     bool Need(std::uint32_t count) {
-        while (m_nCount < count) {
-            const int byte = tcBitstream::ReadByte(m_pFile);
-            if (byte == EOF) {
-                RunOut();
+        if (m_nCount < count) {
+            if (!Fetch()) {
                 return false;
             }
-            m_nBits |= static_cast<std::uint32_t>(byte) << m_nCount;
-            m_nCount += 8;
+            if (count > 8 && m_nCount < count) {
+                return Fetch();
+            }
         }
-        return !m_bRanOut;
+        return true;
     }
 
-    bool RanOut() const { return m_bRanOut; }
+    // No token takes enough bits to bring the count from RAN_OUT below this.
+    bool RanOut() const { return m_nCount >= RAN_OUT / 2; }
 
     // The next `count` bits, first bit lowest; they must be in hand.
     std::uint32_t Take(std::uint32_t count) {
@@ -50,12 +52,14 @@ public:
 
     // The next 8 bits while fewer than 8 are in hand, as after a literal's
     // flag: exactly one byte is missing, so no test decides whether to fetch.
-    // If the stream has run out, the bits in hand with the high ones 0.
+    // If the stream has run out, the bits in hand with the high ones 0, and
+    // the cursor is left empty: the next Need() tries the stream again.
     std::uint32_t TakeByte() {
         const int byte = tcBitstream::ReadByte(m_pFile);
         if (byte == EOF) {
             const std::uint32_t bits = m_nBits;
-            RunOut();
+            m_nBits = 0;
+            m_nCount = 0;
             return bits;
         }
         const std::uint32_t joined = m_nBits | static_cast<std::uint32_t>(byte) << m_nCount;
@@ -66,21 +70,29 @@ public:
     // Hands the bits still in hand back to the bit reader: none once the
     // stream has run out.
     void Release() {
-        m_pSource->m_nCurrentByte = static_cast<std::uint8_t>(m_bRanOut ? 0 : m_nBits);
-        m_pSource->m_nBitsLeft = static_cast<std::uint8_t>(m_bRanOut ? 0 : m_nCount);
+        const bool empty = RanOut();
+        m_pSource->m_nCurrentByte = static_cast<std::uint8_t>(empty ? 0 : m_nBits);
+        m_pSource->m_nBitsLeft = static_cast<std::uint8_t>(empty ? 0 : m_nCount);
     }
 
 private:
-    // The rest of the token reads zeros: more of them than any code takes.
-    void RunOut() {
-        m_bRanOut = true;
-        m_nBits = 0;
-        m_nCount = 0x10000;
+    bool Fetch() {
+        const int byte = tcBitstream::ReadByte(m_pFile);
+        if (byte == EOF) {
+            m_nBits = 0;
+            m_nCount = RAN_OUT;
+            return false;
+        }
+        m_nBits |= static_cast<std::uint32_t>(byte) << m_nCount;
+        m_nCount += 8;
+        return true;
     }
+
+    // The count once the stream has run out inside a token: zeros to take.
+    static constexpr std::uint32_t RAN_OUT = 0x10000;
 
     tcBitstream* m_pSource;
     std::FILE* m_pFile;
     std::uint32_t m_nBits;
     std::uint32_t m_nCount;
-    bool m_bRanOut = false;
 };

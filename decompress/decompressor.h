@@ -33,7 +33,7 @@ public:
     // inside a literal gives that literal with the missing high bits 0.
     void ReadToken(tcToken& token) {
         tcBitCursor bits(*m_pBitstream);
-        ReadToken(bits, token);
+        ReadToken(bits, token, m_nDictionaryBits);
         bits.Release();
     }
 
@@ -53,10 +53,14 @@ private:
     // The token decoder reads through a cursor that Expand keeps for all its
     // tokens, in registers; the bit reader behind m_pBitstream sits in memory
     // that any byte stored into dst might alias.
-    void ReadToken(tcBitCursor& bits, tcToken& token);
+    void ReadToken(tcBitCursor& bits, tcToken& token, std::uint32_t dictionaryBits);
     std::uint32_t ReadLength(tcBitCursor& bits);
     std::uint32_t ReadDistance(tcBitCursor& bits, std::uint32_t lowBits);
     std::uint32_t ReadDistanceLowBits(tcBitCursor& bits, std::uint8_t high, std::uint32_t lowBits);
+    // Expand for one window size: with the number of low distance bits a
+    // constant, their masks and shifts are too.
+    template <std::uint32_t DICTIONARY_BITS>
+    void ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
     void Copy(std::uint8_t* dst, std::uint32_t at, std::uint32_t back, std::uint32_t length);
     void CopyAcrossCallStart(std::uint8_t* dst, std::uint32_t at, std::uint32_t back,
                              std::uint32_t length);
@@ -82,7 +86,8 @@ private:
 // still has to come. Where the stream ends inside a copy's codes, the
 // missing bits read as 0 and the token is cut short: the end of input.
 
-inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token) {
+inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
+                                      std::uint32_t dictionaryBits) {
     if (!bits.Need(1)) {
         token.nType = TOKEN_END_OF_INPUT;
         return;
@@ -100,7 +105,8 @@ inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token) {
         return;
     }
     // Length-2 copies always take 2 low bits, so they reach at most 256 back.
-    token.nDistance = ReadDistance(bits, token.nLength == 2 ? 2 : m_nDictionaryBits);
+    token.nDistance =
+        token.nLength == 2 ? ReadDistance(bits, 2) : ReadDistance(bits, dictionaryBits);
     if (bits.RanOut()) {
         token.nType = TOKEN_END_OF_INPUT;
     }
@@ -118,7 +124,7 @@ inline std::uint32_t tcDecompressor::ReadLength(tcBitCursor& bits) {
         return bits.Take(count);
     };
     switch (bits.Take(2)) {
-    case 3: return 3;                                      // 1 1
+    [[likely]] case 3: return 3;                           // 1 1
     case 1: return bits.Take(1) != 0 ? 2 : 4;              // 1 0 1, 1 0 0
     case 2:                                                // 0 1 ...
         if (bits.Take(1) != 0) {
@@ -154,7 +160,7 @@ inline std::uint32_t tcDecompressor::ReadDistance(tcBitCursor& bits, std::uint32
     std::uint32_t high = 0;
     bits.Need(2 + lowBits);
     switch (bits.Take(2)) {
-    case 3: high = 0; break;                                      // 1 1
+    [[likely]] case 3: high = 0; break;                           // 1 1
     case 1:                                                       // 1 0 ...
         bits.Need(2 + lowBits);
         if (bits.Take(1) != 0) {
