@@ -8,7 +8,8 @@
 #                         the Windows programs and test them under Wine
 #   tools/dev.sh windows  only the Windows part: build/win32/Kestrune.exe
 #   tools/dev.sh bench    build optimised, run the micro benchmarks, then
-#                         bench/extract.sh against gzip -dc
+#                         bench/extract.sh: both data sets against gzip -dc,
+#                         and against StormLib's explode
 #   tools/dev.sh fuzz [SECONDS]
 #                         build the libFuzzer targets with clang and run each
 #                         for SECONDS (default 600); fails on any finding
@@ -22,6 +23,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake make g++ googletest libgtest-dev libbenchmark-dev time qt6-base-dev clang
           libclang-rt-14-dev)
+# StormLib, a peer implode packer and decoder: the oracle test packs with it
+# and the benchmarks race its explode. Neither is shipped.
+peer_packages=(libstorm-dev)
 # The Windows build: MinGW-w64, 32-bit Wine, and for driving the dialog a
 # virtual X server, xdotool and ImageMagick's import; icoutils' wrestool and
 # icotool read the program's resources.
@@ -137,12 +141,12 @@ sample)
     extract_sample
     ;;
 bench)
-    install_missing "${packages[@]}"
+    install_missing "${packages[@]}" "${peer_packages[@]}"
     build release -DCMAKE_BUILD_TYPE=Release
     run_benchmarks
     ;;
 test)
-    install_missing "${packages[@]}"
+    install_missing "${packages[@]}" "${peer_packages[@]}"
     install_windows_tools
     build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON
     run_tests sanitize
@@ -161,7 +165,7 @@ fuzz)
     fuzz "${2:-600}"
     ;;
 *)
-    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 1
     ;;
 esac
