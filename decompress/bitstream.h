@@ -15,7 +15,9 @@ inline constexpr std::uint32_t BITSTREAM_EOF_FLAG = 0x80000000u;
 // so there is no read-ahead and no buffer beyond the byte in hand. Bits of
 // that byte still held when the reader is destroyed are lost.
 //
-// The stream is not owned; the reader never seeks or closes it.
+// The stream is not owned; the reader never seeks or closes it. The token
+// decoder borrows the reader's bits through a tcBitCursor (bit_cursor.h),
+// under the same rules.
 class tcBitstream {
 public:
     explicit tcBitstream(std::FILE* file) noexcept : m_pFile(file) {}
@@ -47,8 +49,8 @@ inline int tcBitstream::ReadByte(std::FILE* file) {
 #endif
 }
 
-// The decoder asks for 1 to 8 bits, most often fewer than the byte in hand
-// still holds: that case touches no stream.
+// Most calls want no more bits than the byte in hand still holds: that case
+// touches no stream.
 inline std::int32_t tcBitstream::Get(std::uint32_t count) {
     if (count > 31) {
         CountExceeded();
@@ -64,8 +66,8 @@ inline std::int32_t tcBitstream::Get(std::uint32_t count) {
 
 // The bits in hand are too few (or there are none): all of them go into the
 // result, then whole bytes while more than a byte is still wanted, and the
-// last byte fetched keeps what is left over. The decoder never asks for more
-// than 8 bits, so for it the loop never runs.
+// last byte fetched keeps what is left over. The stream header's reads want
+// 8 bits, so for them the loop never runs.
 inline std::int32_t tcBitstream::GetAcrossBytes(std::uint32_t count) {
     std::uint32_t result = m_nCurrentByte;
     std::uint32_t gathered = m_nBitsLeft;

@@ -112,11 +112,10 @@ inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
     }
 }
 
-// The length codes as a decision tree, its branches in the order of how
-// often copies take them in our benchmarks' data, short lengths first. The
-// whole code (7 bits at most) is in hand; extra bits are asked for where
-// they come. The first two bits come from one Take(2), so 1 stands for the
-// bits "1 0" and 2 for "0 1".
+// The length codes as a decision tree. The whole code (7 bits at most) is
+// in hand; extra bits are asked for where they come. The first two bits come
+// from one Take(2), so 1 stands for the bits "1 0" and 2 for "0 1". Over 40%
+// of the copies in both benchmark sets have length 3, the likely branch.
 // clang-format off
 inline std::uint32_t tcDecompressor::ReadLength(tcBitCursor& bits) {
     const auto extra = [&bits](std::uint32_t count) {
@@ -154,7 +153,9 @@ inline std::uint32_t tcDecompressor::ReadLength(tcBitCursor& bits) {
 // The distance codes as a decision tree. Trailing groups of a code are taken
 // at once, which puts the first bit read lowest; the code table counts them
 // first bit highest, hence ReverseBits. Each branch asks for the code bits
-// that all codes below it still have, with the low bits after them.
+// that all codes below it still have, with the low bits after them. High
+// code 0, the likely branch, starts a third of the copies in both benchmark
+// sets.
 // clang-format off
 inline std::uint32_t tcDecompressor::ReadDistance(tcBitCursor& bits, std::uint32_t lowBits) {
     std::uint32_t high = 0;
