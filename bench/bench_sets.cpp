@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <random>
 #include <stdexcept>
 
+#include "archive/archive_reader.h"
 #include "bench/stdout_silenced.h"
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
@@ -16,68 +16,26 @@ namespace {
 
 constexpr std::uint8_t DICTIONARY_BITS = 6;
 
-// mt19937's output is fixed by the standard; its distributions are not, so
-// the ranges are taken by hand.
-class tcRandom {
-public:
-    explicit tcRandom(std::uint32_t seed) : m_engine(seed) {}
-    std::uint32_t Next() { return static_cast<std::uint32_t>(m_engine()); }
-    // From `low` to `high`, both included.
-    std::int32_t Between(std::int32_t low, std::int32_t high) {
-        return low + static_cast<std::int32_t>(Next() % static_cast<std::uint32_t>(high - low + 1));
-    }
-
-private:
-    std::mt19937 m_engine;
-};
-
-class tcSink {
-public:
-    explicit tcSink(std::size_t size) : m_nSize(size) { m_bytes.reserve(size + 4096); }
-    bool Full() const { return m_bytes.size() >= m_nSize; }
-    void Put8(std::uint32_t value) { m_bytes.push_back(static_cast<std::uint8_t>(value)); }
-    void Put16(std::uint32_t value) {
-        Put8(value);
-        Put8(value >> 8);
-    }
-    void Put32(std::int32_t value) {
-        const auto bits = static_cast<std::uint32_t>(value);
-        Put16(bits);
-        Put16(bits >> 16);
-    }
-    std::vector<std::uint8_t> Take() {
-        m_bytes.resize(m_nSize);
-        return std::move(m_bytes);
-    }
-
-private:
-    std::size_t m_nSize;
-    std::vector<std::uint8_t> m_bytes;
-};
-
 // The sample's data made rougher: one byte in `oneIn` (on average) takes
 // another value, as coordinates off the grid and noise on sound samples do.
 // What stays are shorter repeats between more literals.
 std::vector<std::uint8_t> Roughen(std::vector<std::uint8_t> bytes, std::uint32_t seed,
                                   std::uint32_t oneIn) {
-    tcRandom random(seed);
+    // mt19937's output is fixed by the standard, its distributions are not:
+    // the same bytes on every machine take plain remainders.
+    std::mt19937 random(seed);
+    const auto next = [&random] { return static_cast<std::uint32_t>(random()); };
     for (auto& byte : bytes) {
-        if (random.Next() % oneIn == 0) {
-            byte = static_cast<std::uint8_t>(byte + random.Between(1, 255));
+        if (next() % oneIn == 0) {
+            byte = static_cast<std::uint8_t>(byte + 1 + next() % 255);
         }
     }
     return bytes;
 }
 
-// For one chunk stream in memory: fmemopen only reads, the cast does not let
-// anything write it.
-struct tcFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::unique_ptr<std::FILE, tcFileCloser> ReadStream(const std::vector<std::uint8_t>& stream) {
-    std::unique_ptr<std::FILE, tcFileCloser> file(
-        fmemopen(const_cast<std::uint8_t*>(stream.data()), stream.size(), "rb"));
+// fmemopen only reads: the cast does not let anything write the stream.
+tcFilePtr ReadStream(const std::vector<std::uint8_t>& stream) {
+    tcFilePtr file(fmemopen(const_cast<std::uint8_t*>(stream.data()), stream.size(), "rb"));
     if (!file) {
         throw std::runtime_error("cannot open a stream in memory");
     }

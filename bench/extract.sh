@@ -31,7 +31,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build/release
-rounds=7
+rounds=11
 arch_bytes=11000000
 snd_bytes=16000000
 quick=0
@@ -86,8 +86,7 @@ race_set() {
     local dir=$work/$set
     local out=$dir/out
     mkdir -p "$out"
-    "$make_bench_set" "$set" --arch-bytes "$arch_bytes" --snd-bytes "$snd_bytes" \
-        --expanded "$dir/expected" "$dir/PACKED.DAT"
+    "$make_bench_set" "$set" "$arch_bytes" "$snd_bytes" "$dir"
     cat "$dir/expected/ARCH3D.BSA" "$dir/expected/DAGGER.SND" >"$dir/expected/both"
     gzip -6 -c "$dir/expected/both" >"$dir/both.gz"
     echo "$set set: archive $(stat -c %s "$dir/PACKED.DAT") bytes, gzip -6:" \
