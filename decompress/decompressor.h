@@ -152,19 +152,26 @@ inline std::uint32_t tcDecompressor::ReadLength(tcBitCursor& bits) {
 
 // The distance codes as a decision tree. Trailing groups of a code are taken
 // at once, which puts the first bit read lowest; the code table counts them
-// first bit highest, hence ReverseBits. Each branch asks for the code bits
-// that all codes below it still have, with the low bits after them. High
-// code 0, the likely branch, starts a third of the copies in both benchmark
-// sets.
+// first bit highest, hence ReverseBits. The first two bits are nearly always
+// in hand after the length code already; once a branch knows how long the
+// rest of its code is, one Need() asks for it with the low bits. Whether that
+// takes a byte depends on where the code falls in the stream's bytes, a
+// branch that no predictor foresees, so there is one such test per code.
+// High code 0, the likely branch, starts a third of the copies in both
+// benchmark sets.
 // clang-format off
 inline std::uint32_t tcDecompressor::ReadDistance(tcBitCursor& bits, std::uint32_t lowBits) {
     std::uint32_t high = 0;
-    bits.Need(2 + lowBits);
+    bits.Need(2);
     switch (bits.Take(2)) {
-    [[likely]] case 3: high = 0; break;                           // 1 1
+    [[likely]] case 3:                                            // 1 1
+        bits.Need(lowBits);
+        high = 0;
+        break;
     case 1:                                                       // 1 0 ...
-        bits.Need(2 + lowBits);
+        bits.Need(1);
         if (bits.Take(1) != 0) {
+            bits.Need(1 + lowBits);
             high = bits.Take(1) != 0 ? 1 : 2;                     // 1 0 1 1, 1 0 1 0
         } else {
             bits.Need(2 + lowBits);
