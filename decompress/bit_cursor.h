@@ -30,17 +30,30 @@ public:
     bool Need(std::uint32_t count) {
         if (m_nCount < count) {
             if (!Fetch()) {
+                RunOut();
                 return false;
             }
-            if (count > 8 && m_nCount < count) {
-                return Fetch();
+            if (count > 8 && m_nCount < count && !Fetch()) {
+                RunOut();
+                return false;
             }
         }
         return true;
     }
 
+    // Makes sure `count` bits (up to 8) are in hand; false if the stream
+    // runs out first, and then the bits in hand stay as they are.
+    bool Gather(std::uint32_t count) { return m_nCount >= count || Fetch(); }
+
     // No token takes enough bits to bring the count from RAN_OUT below this.
     bool RanOut() const { return m_nCount >= RAN_OUT / 2; }
+    // The rest of the token reads zeros, and no byte is asked for any more.
+    void RunOut() {
+        m_nBits = 0;
+        m_nCount = RAN_OUT;
+    }
+
+    std::uint32_t Count() const { return m_nCount; }
 
     // The next `count` bits, first bit lowest; they must be in hand.
     std::uint32_t Take(std::uint32_t count) {
@@ -50,22 +63,18 @@ public:
         return bits;
     }
 
-    // The next 8 bits while fewer than 8 are in hand, as after a literal's
-    // flag: exactly one byte is missing, so no test decides whether to fetch.
-    // If the stream has run out, the bits in hand with the high ones 0, and
-    // the cursor is left empty: the next Need() tries the stream again.
-    std::uint32_t TakeByte() {
-        const int byte = tcBitstream::ReadByte(m_pFile);
-        if (byte == EOF) {
-            const std::uint32_t bits = m_nBits;
-            m_nBits = 0;
-            m_nCount = 0;
-            return bits;
-        }
-        const std::uint32_t joined = m_nBits | static_cast<std::uint32_t>(byte) << m_nCount;
-        m_nBits = joined >> 8;
-        return joined & 0xFFu;
+    // All the bits in hand. The cursor is left empty, so the next Gather()
+    // or Need() tries the stream again.
+    std::uint32_t TakeAll() {
+        const std::uint32_t bits = m_nBits;
+        m_nBits = 0;
+        m_nCount = 0;
+        return bits;
     }
+
+    // The next 8 bits; if the stream runs out first, the bits in hand with
+    // the missing high ones 0.
+    std::uint32_t TakeByte() { return Gather(8) ? Take(8) : TakeAll(); }
 
     // Hands the bits still in hand back to the bit reader: none once the
     // stream has run out.
@@ -76,11 +85,11 @@ public:
     }
 
 private:
+    // One byte more in hand; false, with nothing changed, at the end of the
+    // stream.
     bool Fetch() {
         const int byte = tcBitstream::ReadByte(m_pFile);
         if (byte == EOF) {
-            m_nBits = 0;
-            m_nCount = RAN_OUT;
             return false;
         }
         m_nBits |= static_cast<std::uint32_t>(byte) << m_nCount;

@@ -54,6 +54,7 @@ private:
     // tokens, in registers; the bit reader behind m_pBitstream sits in memory
     // that any byte stored into dst might alias.
     void ReadToken(tcBitCursor& bits, tcToken& token, std::uint32_t dictionaryBits);
+    void ReadCutToken(tcBitCursor& bits, tcToken& token);
     std::uint32_t ReadLength(tcBitCursor& bits);
     std::uint32_t ReadDistance(tcBitCursor& bits, std::uint32_t lowBits);
     std::uint32_t ReadDistanceLowBits(tcBitCursor& bits, std::uint8_t high, std::uint32_t lowBits);
@@ -78,18 +79,19 @@ private:
 // The token decoder is inline: Expand runs it once per token, and the codes
 // are worth decoding without a call per bit.
 //
-// The trees ask the cursor for bits only where every code below that branch
-// goes on to use them, a whole group at a time: the length code's 7 bits at
-// most, which any copy code and the end-of-stream code have after them; a
-// distance code's first two bits with the low bits, which follow every
-// length but the end code's; then what each branch of the distance tree
-// still has to come. Where the stream ends inside a copy's codes, the
+// The decoder asks the cursor for bits only where every token or code below
+// that point goes on to use them, a whole group at a time: 8 bits for a
+// token's flag with the longest length code; the extra bits of a length;
+// then the bits of a distance code, as each branch of its tree learns how
+// many there are, with the low bits after them. Where the stream ends inside a copy's codes, the
 // missing bits read as 0 and the token is cut short: the end of input.
 
 inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
                                       std::uint32_t dictionaryBits) {
-    if (!bits.Need(1)) {
-        token.nType = TOKEN_END_OF_INPUT;
+    // Every token has 8 bits at least: a literal 9, a copy 8 or more and the
+    // end code 16. So the flag and a whole length code come with one test.
+    if (!bits.Gather(8)) [[unlikely]] {
+        ReadCutToken(bits, token);
         return;
     }
     if (bits.Take(1) == 0) {
@@ -98,7 +100,6 @@ inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
         return;
     }
     token.nType = TOKEN_COPY;
-    bits.Need(7);
     token.nLength = ReadLength(bits);
     if (token.nLength == END_OF_STREAM_LENGTH && !bits.RanOut()) {
         token.nType = TOKEN_END_OF_STREAM;
@@ -109,6 +110,20 @@ inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
         token.nLength == 2 ? ReadDistance(bits, 2) : ReadDistance(bits, dictionaryBits);
     if (bits.RanOut()) {
         token.nType = TOKEN_END_OF_INPUT;
+    }
+}
+
+// A token whose first 8 bits the stream does not hold: the end of input at
+// its first bit, a literal of the bits there are, or a copy cut short.
+inline void tcDecompressor::ReadCutToken(tcBitCursor& bits, tcToken& token) {
+    if (bits.Count() == 0) {
+        token.nType = TOKEN_END_OF_INPUT;
+    } else if (bits.Take(1) == 0) {
+        token.nType = TOKEN_LITERAL;
+        token.nLiteral = static_cast<std::uint8_t>(bits.TakeAll());
+    } else {
+        token.nType = TOKEN_END_OF_INPUT;
+        bits.RunOut();
     }
 }
 
