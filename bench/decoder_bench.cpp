@@ -3,19 +3,21 @@
 // for Expand.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
+#if defined(KESTRUNE_HAVE_STORMLIB)
+#include <StormLib.h>
+#endif
+
 #include "archive/archive_reader.h"
+#include "bench/bench_sets.h"
+#include "bench/stdout_silenced.h"
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
 #include "tools/implode/compressor.h"
-#include "tools/sample/sample_archive.h"
 
 namespace {
 
@@ -30,28 +32,6 @@ tcFilePtr StreamOf(const tcBytes& bytes) {
     }
     return file;
 }
-
-// Every decoder construction prints its "Literal setting" line; keep those
-// lines out of the report.
-class tcStdoutSilenced {
-public:
-    tcStdoutSilenced() : m_saved(dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~tcStdoutSilenced() {
-        std::fflush(stdout);
-        dup2(m_saved, STDOUT_FILENO);
-        close(m_saved);
-    }
-    tcStdoutSilenced(const tcStdoutSilenced&) = delete;
-    tcStdoutSilenced& operator=(const tcStdoutSilenced&) = delete;
-
-private:
-    int m_saved;
-};
 
 // Bytes a compressor cannot shrink: a stream of literals.
 tcBytes NoiseBytes(std::size_t size) {
@@ -102,8 +82,9 @@ void BM_BitstreamGet(benchmark::State& state) {
 BENCHMARK(BM_BitstreamGet)->Arg(1)->Arg(2)->Arg(8);
 
 // Tokens only, nothing stored: what the codes cost per byte they stand for.
-void ReadTokens(benchmark::State& state, const tcBytes& content) {
-    const tcBytes stream = ImplodeStream(content.data(), content.size(), 6);
+void ReadTokens(benchmark::State& state, const tcBytes& content,
+                tcPacker packer = tcPacker::Greedy) {
+    const tcBytes stream = ImplodeStream(content.data(), content.size(), 6, true, packer);
     const auto file = StreamOf(stream);
     std::fseek(file.get(), 0, SEEK_SET);
     tcBitstream bits(file.get());
@@ -134,13 +115,21 @@ void BM_ReadTokenCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTokenCopies);
 
+// The hard set's mix: short copies between literals.
+void BM_ReadTokenHardMix(benchmark::State& state) {
+    ReadTokens(state, BenchSounds(tcBenchSet::Hard, 1 << 18), tcPacker::Weak);
+}
+BENCHMARK(BM_ReadTokenHardMix);
+
 // One full chunk per iteration, as the extractor runs it: a new bit reader
 // and decoder, then Expand up to the limit of 1,048,576 bytes. The content is
-// the sample archive's: mesh records, and sounds with silences.
-void ExpandChunk(benchmark::State& state, const tcBytes& content) {
+// the sample archive's (mesh records, and sounds with silences) or the hard
+// set's.
+void ExpandChunk(benchmark::State& state, const tcBytes& content,
+                 tcPacker packer = tcPacker::Greedy) {
     const auto dictionaryBits = static_cast<std::uint8_t>(state.range(0));
     const auto file =
-        StreamOf(ImplodeStream(content.data(), content.size(), dictionaryBits, false));
+        StreamOf(ImplodeStream(content.data(), content.size(), dictionaryBits, false, packer));
     tcBytes buffer(CHUNK_BYTES);
     std::uint32_t count = 0;
     for (auto _ : state) {
@@ -161,7 +150,7 @@ void ExpandChunk(benchmark::State& state, const tcBytes& content) {
 }
 
 void BM_ExpandMeshes(benchmark::State& state) {
-    ExpandChunk(state, SampleMeshes(CHUNK_BYTES));
+    ExpandChunk(state, BenchMeshes(tcBenchSet::Easy, CHUNK_BYTES));
 }
 BENCHMARK(BM_ExpandMeshes)
     ->ArgName("dictionaryBits")
@@ -169,12 +158,100 @@ BENCHMARK(BM_ExpandMeshes)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ExpandSounds(benchmark::State& state) {
-    ExpandChunk(state, SampleSounds(CHUNK_BYTES));
+    ExpandChunk(state, BenchSounds(tcBenchSet::Easy, CHUNK_BYTES));
 }
 BENCHMARK(BM_ExpandSounds)
     ->ArgName("dictionaryBits")
     ->DenseRange(4, 6)
     ->Unit(benchmark::kMillisecond);
+
+void BM_ExpandHardMeshes(benchmark::State& state) {
+    ExpandChunk(state, BenchMeshes(tcBenchSet::Hard, CHUNK_BYTES), tcPacker::Weak);
+}
+BENCHMARK(BM_ExpandHardMeshes)->ArgName("dictionaryBits")->Arg(6)->Unit(benchmark::kMillisecond);
+
+void BM_ExpandHardSounds(benchmark::State& state) {
+    ExpandChunk(state, BenchSounds(tcBenchSet::Hard, CHUNK_BYTES), tcPacker::Weak);
+}
+BENCHMARK(BM_ExpandHardSounds)->ArgName("dictionaryBits")->Arg(6)->Unit(benchmark::kMillisecond);
+
+// The race against a peer decoder: both expand the same chunk streams in
+// memory, a slice of each set with its entries' mix (2 chunks of meshes to 3
+// of sounds, as 11 MB to 16 MB). The streams all carry the end-of-stream
+// code, which StormLib's explode needs to give a full chunk's last byte.
+// bench/extract.sh reads the ratio of the two medians.
+struct tcRaceSlice {
+    std::vector<tcBytes> streams;
+    std::vector<tcBytes> contents;
+};
+
+const tcRaceSlice& RaceSlice(tcBenchSet set) {
+    static tcRaceSlice slices[2];
+    tcRaceSlice& slice = slices[set == tcBenchSet::Easy ? 0 : 1];
+    if (slice.streams.empty()) {
+        for (const tcBytes& content :
+             {BenchMeshes(set, 2 * CHUNK_BYTES), BenchSounds(set, 3 * CHUNK_BYTES)}) {
+            for (tcBytes& stream : BenchChunkStreams(set, content, true)) {
+                slice.streams.push_back(std::move(stream));
+            }
+            for (std::size_t start = 0; start < content.size(); start += CHUNK_BYTES) {
+                slice.contents.emplace_back(content.begin() + static_cast<std::ptrdiff_t>(start),
+                                            content.begin() +
+                                                static_cast<std::ptrdiff_t>(start + CHUNK_BYTES));
+            }
+        }
+    }
+    return slice;
+}
+
+tcBenchSet SetOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? tcBenchSet::Easy : tcBenchSet::Hard;
+}
+
+void RaceResult(benchmark::State& state, const tcRaceSlice& slice, const tcBytes& last) {
+    if (last != slice.contents.back()) {
+        state.SkipWithError("the last chunk did not expand to its content");
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(slice.streams.size() * CHUNK_BYTES));
+    state.SetLabel(BenchSetName(SetOf(state)));
+}
+
+// Kestrune over each stream through a C stream in memory, as the extractor
+// reads its archive: a bit reader and a decoder per chunk, one Expand.
+void BM_RaceKestrune(benchmark::State& state) {
+    const tcRaceSlice& slice = RaceSlice(SetOf(state));
+    tcBytes buffer(CHUNK_BYTES);
+    const tcStdoutSilenced silenced;
+    for (auto _ : state) {
+        for (const tcBytes& stream : slice.streams) {
+            const tcFilePtr file(
+                fmemopen(const_cast<std::uint8_t*>(stream.data()), stream.size(), "rb"));
+            tcBitstream bits(file.get());
+            tcDecompressor decoder(bits);
+            std::uint32_t count = 0;
+            decoder.Expand(buffer.data(), count, CHUNK_BYTES);
+        }
+    }
+    RaceResult(state, slice, buffer);
+}
+BENCHMARK(BM_RaceKestrune)->ArgName("set")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+#if defined(KESTRUNE_HAVE_STORMLIB)
+void BM_RaceStormLib(benchmark::State& state) {
+    const tcRaceSlice& slice = RaceSlice(SetOf(state));
+    tcBytes buffer(CHUNK_BYTES);
+    for (auto _ : state) {
+        for (const tcBytes& stream : slice.streams) {
+            int size = static_cast<int>(CHUNK_BYTES);
+            SCompExplode(buffer.data(), &size, const_cast<std::uint8_t*>(stream.data()),
+                         static_cast<int>(stream.size()));
+        }
+    }
+    RaceResult(state, slice, buffer);
+}
+BENCHMARK(BM_RaceStormLib)->ArgName("set")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 

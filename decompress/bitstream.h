@@ -15,7 +15,9 @@ inline constexpr std::uint32_t BITSTREAM_EOF_FLAG = 0x80000000u;
 // so there is no read-ahead and no buffer beyond the byte in hand. Bits of
 // that byte still held when the reader is destroyed are lost.
 //
-// The stream is not owned; the reader never seeks or closes it.
+// The stream is not owned; the reader never seeks or closes it. The token
+// decoder borrows the reader's bits through a tcBitCursor (bit_cursor.h),
+// under the same rules.
 class tcBitstream {
 public:
     explicit tcBitstream(std::FILE* file) noexcept : m_pFile(file) {}
@@ -27,7 +29,9 @@ public:
     std::int32_t Get(std::uint32_t count);
 
 private:
-    int ReadByte();
+    friend class tcBitCursor;
+
+    static int ReadByte(std::FILE* file);
     std::int32_t GetAcrossBytes(std::uint32_t count);
     [[noreturn]] static void CountExceeded();
 
@@ -37,16 +41,16 @@ private:
 };
 
 // One thread owns the stream, so the locking getc would only cost time.
-inline int tcBitstream::ReadByte() {
+inline int tcBitstream::ReadByte(std::FILE* file) {
 #if defined(_WIN32)
-    return _getc_nolock(m_pFile);
+    return _getc_nolock(file);
 #else
-    return getc_unlocked(m_pFile);
+    return getc_unlocked(file);
 #endif
 }
 
-// The decoder asks for 1 to 8 bits, most often fewer than the byte in hand
-// still holds: that case touches no stream.
+// Most calls want no more bits than the byte in hand still holds: that case
+// touches no stream.
 inline std::int32_t tcBitstream::Get(std::uint32_t count) {
     if (count > 31) {
         CountExceeded();
@@ -62,15 +66,15 @@ inline std::int32_t tcBitstream::Get(std::uint32_t count) {
 
 // The bits in hand are too few (or there are none): all of them go into the
 // result, then whole bytes while more than a byte is still wanted, and the
-// last byte fetched keeps what is left over. The decoder never asks for more
-// than 8 bits, so for it the loop never runs.
+// last byte fetched keeps what is left over. The stream header's reads want
+// 8 bits, so for them the loop never runs.
 inline std::int32_t tcBitstream::GetAcrossBytes(std::uint32_t count) {
     std::uint32_t result = m_nCurrentByte;
     std::uint32_t gathered = m_nBitsLeft;
     m_nCurrentByte = 0;
     m_nBitsLeft = 0;
-    int byte = ReadByte();
-    for (; byte != EOF && count - gathered > 8; byte = ReadByte()) {
+    int byte = ReadByte(m_pFile);
+    for (; byte != EOF && count - gathered > 8; byte = ReadByte(m_pFile)) {
         result |= static_cast<std::uint32_t>(byte) << gathered;
         gathered += 8;
     }

@@ -113,12 +113,21 @@ void tcDecompressor::KeepHistory(const std::uint8_t* dst, std::uint32_t count) {
 // call's first byte. The window catches up once, when the call ends, and then
 // holds what a window written byte by byte would hold.
 void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
+    switch (m_nDictionaryBits) {
+    case 4: ExpandWith<4>(dst, count, limit); break;
+    case 5: ExpandWith<5>(dst, count, limit); break;
+    default: ExpandWith<6>(dst, count, limit); break;
+    }
+}
+
+template <std::uint32_t DICTIONARY_BITS>
+void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
     std::uint32_t stored = 0;        // not count itself: a store into dst may alias it
     std::uint32_t windowAdvance = 0; // how far m_nWindowPos moves
-    tcBitstream bits = *m_pBitstream;
+    tcBitCursor bits(*m_pBitstream);
     tcToken token{};
     for (;;) {
-        ReadToken(bits, token);
+        ReadToken(bits, token, DICTIONARY_BITS);
         if (token.nType == TOKEN_LITERAL) {
             dst[stored++] = token.nLiteral;
             windowAdvance = stored;
@@ -141,7 +150,7 @@ void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32
             break;
         }
     }
-    *m_pBitstream = bits;
+    bits.Release();
     KeepHistory(dst, stored);
     m_nWindowPos = (m_nWindowPos + windowAdvance) & (m_nWindowSize - 1);
     count = stored;

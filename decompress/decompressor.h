@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "decompress/bit_cursor.h"
 #include "decompress/bitstream.h"
 #include "decompress/token.h"
 
@@ -30,15 +31,10 @@ public:
     // Decodes the next token. A stream that ends at a token's first bit, or
     // anywhere inside a copy's codes, gives TOKEN_END_OF_INPUT; one that ends
     // inside a literal gives that literal with the missing high bits 0.
-    void ReadToken(tcToken& token) { ReadToken(*m_pBitstream, token); }
-    // A length from 2 to 519 (519 is the end-of-stream code).
-    std::uint32_t ReadLength() { return ReadLength(*m_pBitstream); }
-    // A distance value: a high code shifted above `lowBits` further bits.
-    std::uint32_t ReadDistance(std::uint32_t lowBits) {
-        return ReadDistance(*m_pBitstream, lowBits);
-    }
-    std::uint32_t ReadDistanceLowBits(std::uint8_t high, std::uint32_t lowBits) {
-        return ReadDistanceLowBits(*m_pBitstream, high, lowBits);
+    void ReadToken(tcToken& token) {
+        tcBitCursor bits(*m_pBitstream);
+        ReadToken(bits, token, m_nDictionaryBits);
+        bits.Release();
     }
 
     // Expands tokens into dst until the end-of-stream code, the end of the
@@ -54,19 +50,18 @@ public:
     std::uint32_t WindowPos() const { return m_nWindowPos; }
 
 private:
-    // The token decoder reads through whichever bit reader it is given:
-    // Expand hands it a copy of its own, which can live in registers, where
-    // the bit reader behind m_pBitstream sits in memory that any byte stored
-    // into dst might alias.
-    void ReadToken(tcBitstream& bits, tcToken& token);
-    std::uint32_t ReadLength(tcBitstream& bits);
-    std::uint32_t ReadDistance(tcBitstream& bits, std::uint32_t lowBits);
-    std::uint32_t ReadDistanceLowBits(tcBitstream& bits, std::uint8_t high, std::uint32_t lowBits);
-    // Get() for the codes of a copy: the end of input anywhere inside them
-    // marks the token as cut short instead of letting the mark's bit 31 leak
-    // into a length or a distance.
-    std::uint32_t CodeBits(tcBitstream& bits, std::uint32_t count);
-    bool CodeBit(tcBitstream& bits) { return CodeBits(bits, 1) != 0; }
+    // The token decoder reads through a cursor that Expand keeps for all its
+    // tokens, in registers; the bit reader behind m_pBitstream sits in memory
+    // that any byte stored into dst might alias.
+    void ReadToken(tcBitCursor& bits, tcToken& token, std::uint32_t dictionaryBits);
+    void ReadCutToken(tcBitCursor& bits, tcToken& token);
+    std::uint32_t ReadLength(tcBitCursor& bits);
+    std::uint32_t ReadDistance(tcBitCursor& bits, std::uint32_t lowBits);
+    std::uint32_t ReadDistanceLowBits(tcBitCursor& bits, std::uint8_t high, std::uint32_t lowBits);
+    // Expand for one window size: with the number of low distance bits a
+    // constant, their masks and shifts are too.
+    template <std::uint32_t DICTIONARY_BITS>
+    void ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
     void Copy(std::uint8_t* dst, std::uint32_t at, std::uint32_t back, std::uint32_t length);
     void CopyAcrossCallStart(std::uint8_t* dst, std::uint32_t at, std::uint32_t back,
                              std::uint32_t length);
@@ -79,107 +74,145 @@ private:
     // Zeroed, so that a copy reaching back before the chunk's first byte
     // yields defined bytes.
     std::uint8_t m_window[4096] = {};
-    bool m_bCutShort = false;
 };
 
 // The token decoder is inline: Expand runs it once per token, and the codes
 // are worth decoding without a call per bit.
+//
+// The decoder asks the cursor for bits only where every token or code below
+// that point goes on to use them, a whole group at a time: 8 bits for a
+// token's flag with the longest length code; the extra bits of a length;
+// then the bits of a distance code, as each branch of its tree learns how
+// many there are, with the low bits after them. Where the stream ends inside a copy's codes, the
+// missing bits read as 0 and the token is cut short: the end of input.
 
-inline std::uint32_t tcDecompressor::CodeBits(tcBitstream& bits, std::uint32_t count) {
-    const std::int32_t value = bits.Get(count);
-    if (value < 0) {
-        m_bCutShort = true;
-        return 0;
-    }
-    return static_cast<std::uint32_t>(value);
-}
-
-inline void tcDecompressor::ReadToken(tcBitstream& bits, tcToken& token) {
-    const std::int32_t flag = bits.Get(1);
-    if (flag < 0) {
-        token.nType = TOKEN_END_OF_INPUT;
+inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
+                                      std::uint32_t dictionaryBits) {
+    // Every token has 8 bits at least: a literal 9, a copy 8 or more and the
+    // end code 16. So the flag and a whole length code come with one test.
+    if (!bits.Gather(8)) [[unlikely]] {
+        ReadCutToken(bits, token);
         return;
     }
-    if (flag == 0) {
+    if (bits.Take(1) == 0) {
         token.nType = TOKEN_LITERAL;
-        // The bits left of the flag's byte and one new byte, joined in one
-        // step with constant masks: the most frequent token stays cheap.
-        token.nLiteral = static_cast<std::uint8_t>(bits.Get(8));
+        token.nLiteral = static_cast<std::uint8_t>(bits.TakeByte());
         return;
     }
-    m_bCutShort = false;
     token.nType = TOKEN_COPY;
     token.nLength = ReadLength(bits);
-    if (token.nLength == END_OF_STREAM_LENGTH && !m_bCutShort) {
+    if (token.nLength == END_OF_STREAM_LENGTH && !bits.RanOut()) {
         token.nType = TOKEN_END_OF_STREAM;
         return;
     }
     // Length-2 copies always take 2 low bits, so they reach at most 256 back.
-    token.nDistance = ReadDistance(bits, token.nLength == 2 ? 2 : m_nDictionaryBits);
-    if (m_bCutShort) {
+    token.nDistance =
+        token.nLength == 2 ? ReadDistance(bits, 2) : ReadDistance(bits, dictionaryBits);
+    if (bits.RanOut()) {
         token.nType = TOKEN_END_OF_INPUT;
     }
 }
 
-// The length codes as a decision tree; the first two bits come from one
-// Get(2), so 1 stands for the bits "1 0" and 2 for "0 1".
+// A token whose first 8 bits the stream does not hold: the end of input at
+// its first bit, a literal of the bits there are, or a copy cut short.
+inline void tcDecompressor::ReadCutToken(tcBitCursor& bits, tcToken& token) {
+    if (bits.Count() == 0) {
+        token.nType = TOKEN_END_OF_INPUT;
+    } else if (bits.Take(1) == 0) {
+        token.nType = TOKEN_LITERAL;
+        token.nLiteral = static_cast<std::uint8_t>(bits.TakeAll());
+    } else {
+        token.nType = TOKEN_END_OF_INPUT;
+        bits.RunOut();
+    }
+}
+
+// The length codes as a decision tree. The whole code (7 bits at most) is
+// in hand; extra bits are asked for where they come. The first two bits come
+// from one Take(2), so 1 stands for the bits "1 0" and 2 for "0 1". Over 40%
+// of the copies in both benchmark sets have length 3, the likely branch.
 // clang-format off
-inline std::uint32_t tcDecompressor::ReadLength(tcBitstream& bits) {
-    switch (CodeBits(bits, 2)) {
-    case 3: return 3;                                      // 1 1
-    case 1: return CodeBit(bits) ? 2 : 4;                  // 1 0 1, 1 0 0
+inline std::uint32_t tcDecompressor::ReadLength(tcBitCursor& bits) {
+    const auto extra = [&bits](std::uint32_t count) {
+        bits.Need(count);
+        return bits.Take(count);
+    };
+    switch (bits.Take(2)) {
+    [[likely]] case 3: return 3;                           // 1 1
+    case 1: return bits.Take(1) != 0 ? 2 : 4;              // 1 0 1, 1 0 0
     case 2:                                                // 0 1 ...
-        if (CodeBit(bits)) {
+        if (bits.Take(1) != 0) {
             return 5;                                      // 0 1 1
         }
-        return CodeBit(bits) ? 6 : 7;                      // 0 1 0 1, 0 1 0 0
+        return bits.Take(1) != 0 ? 6 : 7;                  // 0 1 0 1, 0 1 0 0
     default: break;                                        // 0 0 ...
     }
-    if (CodeBit(bits)) {                                   // 0 0 1 ...
-        if (CodeBit(bits)) {
+    if (bits.Take(1) != 0) {                               // 0 0 1 ...
+        if (bits.Take(1) != 0) {
             return 8;                                      // 0 0 1 1
         }
-        return CodeBit(bits) ? 9 : 10 + CodeBits(bits, 1); // 0 0 1 0 1, 0 0 1 0 0
+        return bits.Take(1) != 0 ? 9 : 10 + extra(1);      // 0 0 1 0 1, 0 0 1 0 0
     }
-    if (CodeBit(bits)) {                                   // 0 0 0 1 ...
-        return CodeBit(bits) ? 12 + CodeBits(bits, 2) : 16 + CodeBits(bits, 3);
+    if (bits.Take(1) != 0) {                               // 0 0 0 1 ...
+        return bits.Take(1) != 0 ? 12 + extra(2) : 16 + extra(3);
     }
-    switch (CodeBits(bits, 2)) {                           // 0 0 0 0 ...
-    case 3: return 24 + CodeBits(bits, 4);                 // 0 0 0 0 1 1
-    case 1: return 40 + CodeBits(bits, 5);                 // 0 0 0 0 1 0
-    case 2: return 72 + CodeBits(bits, 6);                 // 0 0 0 0 0 1
-    default: return CodeBit(bits) ? 136 + CodeBits(bits, 7) : 264 + CodeBits(bits, 8);
+    switch (bits.Take(2)) {                                // 0 0 0 0 ...
+    case 3: return 24 + extra(4);                          // 0 0 0 0 1 1
+    case 1: return 40 + extra(5);                          // 0 0 0 0 1 0
+    case 2: return 72 + extra(6);                          // 0 0 0 0 0 1
+    default: return bits.Take(1) != 0 ? 136 + extra(7) : 264 + extra(8);
     }
 }
 // clang-format on
 
-// The distance codes as a decision tree. Trailing groups of a code are read
-// with one Get, which puts the first bit read lowest; the code table counts
-// them first bit highest, hence ReverseBits.
+// The distance codes as a decision tree. Trailing groups of a code are taken
+// at once, which puts the first bit read lowest; the code table counts them
+// first bit highest, hence ReverseBits. The first two bits are nearly always
+// in hand after the length code already; once a branch knows how long the
+// rest of its code is, one Need() asks for it with the low bits. Whether that
+// takes a byte depends on where the code falls in the stream's bytes, a
+// branch that no predictor foresees, so there is one such test per code.
+// High code 0, the likely branch, starts a third of the copies in both
+// benchmark sets.
 // clang-format off
-inline std::uint32_t tcDecompressor::ReadDistance(tcBitstream& bits, std::uint32_t lowBits) {
+inline std::uint32_t tcDecompressor::ReadDistance(tcBitCursor& bits, std::uint32_t lowBits) {
     std::uint32_t high = 0;
-    switch (CodeBits(bits, 2)) {
-    case 3: high = 0; break;                               // 1 1
-    case 1:                                                // 1 0 ...
-        if (CodeBit(bits)) {
-            high = CodeBit(bits) ? 1 : 2;                  // 1 0 1 1, 1 0 1 0
+    bits.Need(2);
+    switch (bits.Take(2)) {
+    [[likely]] case 3:                                            // 1 1
+        bits.Need(lowBits);
+        high = 0;
+        break;
+    case 1:                                                       // 1 0 ...
+        bits.Need(1);
+        if (bits.Take(1) != 0) {
+            bits.Need(1 + lowBits);
+            high = bits.Take(1) != 0 ? 1 : 2;                     // 1 0 1 1, 1 0 1 0
         } else {
-            high = 6 - ReverseBits(CodeBits(bits, 2), 2);  // 1 0 0 b1 b2
+            bits.Need(2 + lowBits);
+            high = 6 - ReverseBits(bits.Take(2), 2);              // 1 0 0 b1 b2
         }
         break;
-    case 2: {                                              // 0 1 ...
-        const std::uint32_t r = ReverseBits(CodeBits(bits, 4), 4);
-        high = r != 0 ? 22 - r : 23 - CodeBits(bits, 1);   // 0 1 0 0 0 0 b1
+    case 2: {                                                     // 0 1 ...
+        bits.Need(4 + lowBits);
+        const std::uint32_t r = ReverseBits(bits.Take(4), 4);
+        if (r != 0) {
+            high = 22 - r;                                        // 0 1 b1 b2 b3 b4
+        } else {
+            bits.Need(1 + lowBits);
+            high = 23 - bits.Take(1);                             // 0 1 0 0 0 0 b1
+        }
         break;
     }
-    default:                                               // 0 0 ...
-        if (CodeBit(bits)) {
-            high = 39 - ReverseBits(CodeBits(bits, 4), 4); // 0 0 1 b1..b4
-        } else if (CodeBit(bits)) {
-            high = 47 - ReverseBits(CodeBits(bits, 3), 3); // 0 0 0 1 b1..b3
+    default:                                                      // 0 0 ...
+        bits.Need(5 + lowBits);
+        if (bits.Take(1) != 0) {
+            high = 39 - ReverseBits(bits.Take(4), 4);             // 0 0 1 b1..b4
+        } else if (bits.Take(1) != 0) {
+            high = 47 - ReverseBits(bits.Take(3), 3);             // 0 0 0 1 b1..b3
         } else {
-            high = 63 - ReverseBits(CodeBits(bits, 4), 4); // 0 0 0 0 b1..b4
+            bits.Need(4 + lowBits);
+            high = 63 - ReverseBits(bits.Take(4), 4);             // 0 0 0 0 b1..b4
         }
         break;
     }
@@ -187,7 +220,8 @@ inline std::uint32_t tcDecompressor::ReadDistance(tcBitstream& bits, std::uint32
 }
 // clang-format on
 
-inline std::uint32_t tcDecompressor::ReadDistanceLowBits(tcBitstream& bits, std::uint8_t high,
+// The low bits are in hand: every branch above asked for them.
+inline std::uint32_t tcDecompressor::ReadDistanceLowBits(tcBitCursor& bits, std::uint8_t high,
                                                          std::uint32_t lowBits) {
-    return (static_cast<std::uint32_t>(high) << lowBits) | CodeBits(bits, lowBits);
+    return (static_cast<std::uint32_t>(high) << lowBits) | bits.Take(lowBits);
 }

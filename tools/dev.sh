@@ -12,7 +12,8 @@
 #   tools/dev.sh windows  only the Windows part: build/win32/Kestrune.exe and
 #                         the release zip build/win32/Kestrune-*-win32.zip
 #   tools/dev.sh bench    build optimised, run the micro benchmarks, then
-#                         bench/extract.sh against gzip -dc
+#                         bench/extract.sh: both data sets against gzip -dc,
+#                         and against StormLib's explode
 #   tools/dev.sh fuzz [SECONDS]
 #                         build the libFuzzer targets with clang and run each
 #                         for SECONDS (default 600); fails on any finding
@@ -35,6 +36,9 @@ test_packages=(googletest libgtest-dev libbenchmark-dev time clang libclang-rt-1
 # The Debian package: rsvg-convert (the icon's test), dpkg-shlibdeps and file
 # (its Depends), lintian, the desktop validators and man.
 package_packages=(librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils man-db)
+# StormLib, a peer implode packer and decoder: the oracle test packs with it
+# and the benchmarks race its explode. Neither is shipped.
+peer_packages=(libstorm-dev)
 # The Windows build: MinGW-w64, 32-bit Wine, and for driving the dialog a
 # virtual X server, xdotool and ImageMagick's import; icoutils' wrestool and
 # icotool read the program's resources.
@@ -247,12 +251,13 @@ sample)
     extract_sample
     ;;
 bench)
-    install_missing "${packages[@]}" "${test_packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${peer_packages[@]}"
     build release "${release_options[@]}"
     run_benchmarks
     ;;
 test)
-    install_missing "${packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
+        "${peer_packages[@]}"
     install_windows_tools
     build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON
     run_tests sanitize
@@ -280,7 +285,7 @@ fuzz)
     fuzz "${2:-600}"
     ;;
 *)
-    sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 1
     ;;
 esac

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "decompress/decompressor.h"
+#include "tests/support/files.h"
 #include "tools/implode/archive_builder.h"
 #include "tools/implode/compressor.h"
 
@@ -41,6 +43,39 @@ TEST(ArchiveBuilder, LaysOutHeaderRecordsAndData) {
     EXPECT_EQ(archive[8 + 8], 'A');
     EXPECT_EQ(archive[8 + 21], 58) << "entry 0's data follows the directory";
     EXPECT_EQ(archive[8 + 25 + 21], 61);
+}
+
+// The weak packer stands in for other packers in the benchmarks: its streams
+// must expand to their input, and it must keep to its own limits.
+TEST(WeakPacker, StreamsExpandToTheirInputWithoutOverlappingCopies) {
+    for (const std::uint8_t dictionaryBits : {std::uint8_t{4}, std::uint8_t{5}, std::uint8_t{6}}) {
+        const tcBytes content = PatternBytes(300000, dictionaryBits);
+        const tcBytes stream =
+            ImplodeStream(content.data(), content.size(), dictionaryBits, true, tcPacker::Weak);
+        const auto file = StreamOf(stream);
+        tcBitstream bits(file.get());
+        testing::internal::CaptureStdout();
+        tcDecompressor decoder(bits);
+        testing::internal::GetCapturedStdout();
+        tcBytes expanded;
+        std::size_t pairs = 0;
+        tcToken token{};
+        for (decoder.ReadToken(token); token.nType == TOKEN_LITERAL || token.nType == TOKEN_COPY;
+             decoder.ReadToken(token)) {
+            if (token.nType == TOKEN_LITERAL) {
+                expanded.push_back(token.nLiteral);
+                continue;
+            }
+            ASSERT_LE(token.nLength, token.nDistance + 1) << "at byte " << expanded.size();
+            pairs += token.nLength == 2 ? 1 : 0;
+            for (std::uint32_t i = 0; i < token.nLength; ++i) {
+                expanded.push_back(expanded[expanded.size() - token.nDistance - 1]);
+            }
+        }
+        EXPECT_EQ(token.nType, TOKEN_END_OF_STREAM);
+        EXPECT_EQ(expanded, content) << "window of " << (64u << dictionaryBits);
+        EXPECT_GT(pairs, 0u) << "length-2 copies where no longer match is near";
+    }
 }
 
 } // namespace

@@ -29,22 +29,22 @@ std::vector<std::uint8_t> Chunk(const std::vector<std::uint8_t>& stream) {
 }
 
 std::vector<std::uint8_t> ImplodeEntry(const std::vector<std::uint8_t>& content,
-                                       std::uint8_t dictionaryBits) {
+                                       std::uint8_t dictionaryBits, tcPacker packer) {
     std::vector<std::uint8_t> data;
     for (std::size_t start = 0; start < content.size(); start += BUILDER_CHUNK_SIZE) {
         const std::size_t size = std::min(BUILDER_CHUNK_SIZE, content.size() - start);
         const bool full = size == BUILDER_CHUNK_SIZE;
         const auto chunk =
-            Chunk(ImplodeStream(content.data() + start, size, dictionaryBits, !full));
+            Chunk(ImplodeStream(content.data() + start, size, dictionaryBits, !full, packer));
         data.insert(data.end(), chunk.begin(), chunk.end());
     }
     return data;
 }
 
 tcEntrySpec ImplodedEntry(std::string fileName, const std::vector<std::uint8_t>& content,
-                          std::uint8_t dictionaryBits) {
+                          std::uint8_t dictionaryBits, tcPacker packer) {
     return {std::move(fileName), static_cast<std::int32_t>(content.size()),
-            ImplodeEntry(content, dictionaryBits)};
+            ImplodeEntry(content, dictionaryBits, packer)};
 }
 
 std::vector<std::uint8_t> EncodeRecord(std::int32_t unpackedSize, const std::string& fileName,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/implode/compressor.h"
+
 // Builders of PACKED.DAT archives for tests, benchmarks and the sample.
 
 inline constexpr std::size_t BUILDER_CHUNK_SIZE = 0x100000;
@@ -13,7 +15,8 @@ inline constexpr std::size_t BUILDER_CHUNK_HEADER_SIZE = 36;
 // each behind a 36-byte chunk header. A chunk of exactly that size carries no
 // end-of-stream code. Empty content gives no chunk at all.
 std::vector<std::uint8_t> ImplodeEntry(const std::vector<std::uint8_t>& content,
-                                       std::uint8_t dictionaryBits);
+                                       std::uint8_t dictionaryBits,
+                                       tcPacker packer = tcPacker::Greedy);
 
 // One chunk: a 36-byte header (filled with a pattern the extractor must skip)
 // followed by `stream`.
@@ -29,7 +32,7 @@ struct tcEntrySpec {
 
 // An entry whose unpackedSize is the size of `content`.
 tcEntrySpec ImplodedEntry(std::string fileName, const std::vector<std::uint8_t>& content,
-                          std::uint8_t dictionaryBits = 6);
+                          std::uint8_t dictionaryBits = 6, tcPacker packer = tcPacker::Greedy);
 
 // The 25-byte directory record, little-endian.
 std::vector<std::uint8_t> EncodeRecord(std::int32_t unpackedSize, const std::string& fileName,
