@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 
 #include "bench/bench_sets.h"
 #include "tools/implode/archive_builder.h"
+#include "tools/sample/write_file.h"
 
 namespace {
 
@@ -35,16 +35,6 @@ tcBenchSet SetNamed(std::string_view name) {
         throw std::invalid_argument("no set named '" + std::string(name) + "'");
     }
     return name == "easy" ? tcBenchSet::Easy : tcBenchSet::Hard;
-}
-
-void Write(const std::filesystem::path& path, const tcBytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        throw std::runtime_error("cannot write '" + path.string() + "'");
-    }
 }
 
 // The entry's chunks as the archive stores them; adds their tokens to `stats`.
@@ -71,10 +61,11 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder(argv[4]);
         std::filesystem::create_directories(folder / "expected");
         tcTokenStats stats;
-        Write(folder / "PACKED.DAT", BuildArchive({Entry(set, "ARCH3D.BSA", meshes, stats),
-                                                   Entry(set, "DAGGER.SND", sounds, stats)}));
-        Write(folder / "expected" / "ARCH3D.BSA", meshes);
-        Write(folder / "expected" / "DAGGER.SND", sounds);
+        WriteWholeFile(folder / "PACKED.DAT",
+                       BuildArchive({Entry(set, "ARCH3D.BSA", meshes, stats),
+                                     Entry(set, "DAGGER.SND", sounds, stats)}));
+        WriteWholeFile(folder / "expected" / "ARCH3D.BSA", meshes);
+        WriteWholeFile(folder / "expected" / "DAGGER.SND", sounds);
         std::printf("%s set: %s\n", BenchSetName(set), stats.Describe().c_str());
         return 0;
     } catch (const std::exception& error) {

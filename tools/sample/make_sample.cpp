@@ -6,13 +6,13 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/sample/sample_archive.h"
+#include "tools/sample/write_file.h"
 
 namespace {
 
@@ -60,27 +60,17 @@ tcSampleOptions ParseArguments(int argc, char** argv) {
     return options;
 }
 
-void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        throw std::runtime_error("cannot write '" + path.string() + "'");
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     try {
         const tcSampleOptions options = ParseArguments(argc, argv);
-        Write(options.output, SampleArchive(options.archBytes, options.sndBytes));
+        WriteWholeFile(options.output, SampleArchive(options.archBytes, options.sndBytes));
         if (!options.expandedFolder.empty()) {
             const std::filesystem::path folder(options.expandedFolder);
             std::filesystem::create_directories(folder);
-            Write(folder / "ARCH3D.BSA", SampleMeshes(options.archBytes));
-            Write(folder / "DAGGER.SND", SampleSounds(options.sndBytes));
+            WriteWholeFile(folder / "ARCH3D.BSA", SampleMeshes(options.archBytes));
+            WriteWholeFile(folder / "DAGGER.SND", SampleSounds(options.sndBytes));
         }
         return 0;
     } catch (const std::exception& error) {
