@@ -3,6 +3,8 @@
 # the GUI checks. The prefix is $WINEPREFIX, or one kept in the user's cache;
 # it is made on first use, once, even when ctest starts programs in parallel.
 # A program that hangs is killed after $KESTRUNE_WINE_TIMEOUT seconds (120).
+# With --keep-server it only makes the prefix and starts a server that stays
+# until `wineserver -k`.
 set -eu
 
 : "${WINEPREFIX:=${XDG_CACHE_HOME:-$HOME/.cache}/kestrune/wine32}"
@@ -18,5 +20,15 @@ mkdir -p "$(dirname "$WINEPREFIX")"
         timeout 60 wineserver --wait
     fi
 ) 9>"$WINEPREFIX.lock"
+
+# When every program starts a server of its own, one that connects while the
+# last one's server is exiting is now and then dropped ("recvmsg: Connection
+# reset by peer"); a run of many short programs keeps one server throughout.
+if [ "${1:-}" = --keep-server ]; then
+    wineserver --persistent
+    # Wine's services start with the first program and live as long as the
+    # server: started here, they hold none of the caller's pipes open.
+    exec timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1
+fi
 
 exec timeout "${KESTRUNE_WINE_TIMEOUT:-120}" wine "$@"

@@ -159,6 +159,7 @@ windows_build() {
     build win32 "${windows_options[@]}"
     local prefix status=0
     prefix=$(mktemp -d)
+    WINEPREFIX=$prefix sh "$root/cmake/wine-run.sh" --keep-server
     WINEPREFIX=$prefix run_tests win32 || status=$?
     WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
     rm -rf "$prefix"
