@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "archive/layout.h"
 #include "archive/utf8_path.h"
 
 namespace fs = std::filesystem;
@@ -13,18 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view ARCHIVE_NAME = "PACKED.DAT";
-
-// The archive's name holds only ASCII, so folding ASCII letters is the
-// whole of "in any case".
-bool IsArchiveName(std::string_view name) {
-    return std::equal(name.begin(), name.end(), ARCHIVE_NAME.begin(), ARCHIVE_NAME.end(),
-                      [](char a, char b) {
-                          const auto upper = [](char c) {
-                              return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-                          };
-                          return upper(a) == upper(b);
-                      });
-}
 
 // Joins the pieces of a message. (Chained operator+ on strings trips a
 // false -Wrestrict of g++ 12.)
@@ -48,7 +37,7 @@ tcArchiveLocation LocateArchive(std::string_view path) {
     fs::directory_iterator entry(folder, error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         std::error_code typeError;
-        if (IsArchiveName(Utf8FromPath(entry->path().filename())) &&
+        if (IsSameFileName(Utf8FromPath(entry->path().filename()), ARCHIVE_NAME) &&
             entry->is_regular_file(typeError)) {
             found.push_back(entry->path());
         }

@@ -7,6 +7,8 @@
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
+
+#include "archive/wide_text.h"
 #else
 #include <unistd.h>
 #endif
@@ -97,12 +99,7 @@ void tcConsoleStream::Write(std::string_view utf8) {
     DWORD mode = 0;
     if (m_bTerminal && GetConsoleMode(console, &mode)) {
         Flush();
-        const int size = static_cast<int>(utf8.size());
-        std::wstring wide(static_cast<std::size_t>(
-                              MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-                          L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(),
-                            static_cast<int>(wide.size()));
+        const std::wstring wide = WideFromUtf8(utf8);
         DWORD written = 0;
         const bool shown = WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()),
                                          &written, nullptr) != 0;

@@ -14,6 +14,9 @@
 #include "archive/entry_extractor.h"
 #include "archive/extract_command.h"
 #include "archive/utf8_path.h"
+#if defined(_WIN32)
+#include "archive/wide_text.h"
+#endif
 #include "cli/console_host.h"
 #include "cli/console_output.h"
 #include "cli/options.h"
@@ -136,14 +139,23 @@ tcCliOptions WithArchiveLocated(tcCliOptions options) {
 
 int Run(int argc, const char* const* argv) {
     const tcCliOptions options = ParseOptions(argc, argv);
-    switch (options.action) {
-    case tcCliAction::Help: ForOutput().Raw(HelpText()); return EXIT_EXTRACTED;
-    case tcCliAction::Version: ForOutput().Line(VERSION_TEXT); return EXIT_EXTRACTED;
-    case tcCliAction::List: return List(WithArchiveLocated(options));
-    case tcCliAction::Test: return Test(WithArchiveLocated(options));
-    case tcCliAction::Extract: break;
+    if (options.action == tcCliAction::Help) {
+        ForOutput().Raw(HelpText());
+        return EXIT_EXTRACTED;
     }
-    return Extract(WithArchiveLocated(options));
+    if (options.action == tcCliAction::Version) {
+        ForOutput().Line(VERSION_TEXT);
+        return EXIT_EXTRACTED;
+    }
+    const tcCliOptions located = WithArchiveLocated(options);
+    switch (located.action) {
+    case tcCliAction::List: return List(located);
+    case tcCliAction::Test: return Test(located);
+    case tcCliAction::Extract:
+    case tcCliAction::Help:
+    case tcCliAction::Version: break;
+    }
+    return Extract(located);
 }
 
 int RunReporting(const std::vector<std::string>& args) {
@@ -185,7 +197,7 @@ int Main(const std::vector<std::string>& args) {
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) {
-        args.push_back(Utf8FromPath(std::filesystem::path(argv[i])));
+        args.push_back(Utf8FromWide(argv[i]));
     }
     PrepareStandardStreams();
     return Main(args);

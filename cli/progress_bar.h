@@ -38,7 +38,7 @@ private:
     tcConsoleStream& m_stream;
     tcConsoleStream& m_above;
     bool m_bEnabled;
-    bool m_bShared; // m_pAbove writes to a terminal too
+    bool m_bShared; // m_above writes to a terminal too
     std::string m_strName;
     std::int64_t m_nTotal = 0;
     std::int64_t m_nDone = 0;

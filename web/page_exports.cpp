@@ -15,8 +15,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void kestrune_extract(const char* sourcePath, const char* outputFolder) {
     tcPageHost host({sourcePath, outputFolder});
     const tcExtractResult result = OnExtract(host);
-    const std::string cause = result ? std::string() : result.cause;
-    kestrune_page_finished(result ? 1 : 0, cause.data(), cause.size());
+    kestrune_page_finished(result ? 1 : 0, result.cause.data(), result.cause.size());
 }
 
 // When the files cannot be put where the user chose, after the command

@@ -25,18 +25,6 @@ constexpr std::size_t HEADER = ARCHIVE_HEADER_SIZE;
 constexpr std::size_t RECORD = DIRECTORY_RECORD_SIZE;
 constexpr std::size_t CHUNK_HEADER = BUILDER_CHUNK_HEADER_SIZE;
 
-tcBytes Concat(std::initializer_list<tcBytes> parts) {
-    tcBytes all;
-    for (const auto& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-tcBytes Prefix(const tcBytes& bytes, std::size_t size) {
-    return tcBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-}
-
 tcBytes Stream(const tcBytes& content, std::uint8_t dictionaryBits) {
     return ImplodeStream(content.data(), content.size(), dictionaryBits);
 }

@@ -20,14 +20,6 @@ tcBytes Stream(const tcBytes& content, std::uint8_t dictionaryBits = 6, bool end
     return ImplodeStream(content.data(), content.size(), dictionaryBits, endCode);
 }
 
-tcBytes Concat(std::initializer_list<tcBytes> parts) {
-    tcBytes all;
-    for (const auto& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
 class EntryExtractor : public testing::Test {
 protected:
     std::string Archive(const std::vector<tcEntrySpec>& entries) {

@@ -22,24 +22,6 @@ namespace {
 const std::string EXTRACT_FAILED =
     "kestrune-cli: Extract failed. Please check your paths and try again.";
 
-tcBytes Concat(std::initializer_list<tcBytes> parts) {
-    tcBytes all;
-    for (const auto& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-tcBytes Int32LE(std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-}
-
-tcBytes Prefix(const tcBytes& bytes, std::size_t size) {
-    return tcBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-}
-
 // The literals 'A', 'B' and the first five bits of 'C': the archive ends
 // inside a literal.
 tcBytes StreamEndingInsideALiteral() {

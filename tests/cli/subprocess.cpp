@@ -8,6 +8,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "archive/wide_text.h"
 #else
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,15 +30,6 @@ std::string Text(const tcBytes& bytes) {
 #if defined(_WIN32)
 
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(
-        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-        L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
-}
 
 // One argument as the C runtime's parser takes it back: in quotes, with the
 // backslashes before a quote, or before the closing one, doubled.
@@ -75,9 +68,9 @@ tcRunResult RunProgram(const std::string& program, const std::vector<std::string
                        const std::filesystem::path& scratch) {
     const auto outPath = scratch / "stdout.txt";
     const auto errPath = scratch / "stderr.txt";
-    std::wstring command = Quoted(Wide(program));
+    std::wstring command = Quoted(WideFromUtf8(program));
     for (const std::string& arg : args) {
-        command += L" " + Quoted(Wide(arg));
+        command += L" " + Quoted(WideFromUtf8(arg));
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -38,6 +38,24 @@ tcFilePtr StreamOf(const tcBytes& bytes) {
     return file;
 }
 
+tcBytes Concat(std::initializer_list<tcBytes> parts) {
+    tcBytes all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+tcBytes Prefix(const tcBytes& bytes, std::size_t size) {
+    return tcBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
+tcBytes Int32LE(std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+}
+
 void WriteFile(const std::filesystem::path& path, const tcBytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@ using tcBytes = std::vector<std::uint8_t>;
 // A stream positioned at the start of `bytes`, backed by a temporary file so
 // that it is a real C stream on every platform.
 tcFilePtr StreamOf(const tcBytes& bytes);
+
+// The parts one after another.
+tcBytes Concat(std::initializer_list<tcBytes> parts);
+// The first `size` bytes.
+tcBytes Prefix(const tcBytes& bytes, std::size_t size);
+// A 32-bit field of the archive's layout: little-endian, two's complement.
+tcBytes Int32LE(std::int32_t value);
 
 void WriteFile(const std::filesystem::path& path, const tcBytes& bytes);
 tcBytes ReadFile(const std::filesystem::path& path);

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/win32/wide_text.h"
+#include "archive/wide_text.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/win32/wide_text.h"
+#include "archive/wide_text.h"
 
 namespace {
 

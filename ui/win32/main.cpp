@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "archive/wide_text.h"
 #include "ui/extract_app.h"
-#include "ui/win32/wide_text.h"
 #include "ui/win32/win32_window_system.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ui/win32/wide_text.h"
+#include "archive/wide_text.h"
 
 namespace {
 

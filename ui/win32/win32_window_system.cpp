@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/wide_text.h"
 #include "ui/dialog.h"
 #include "ui/dialog_templates.h"
-#include "ui/win32/wide_text.h"
 #include "ui/win32/win32_dialog_window.h"
 
 namespace {

@@ -1,11 +1,11 @@
-// The window layer's crossing between UTF-8 and UTF-16: every script both
+// The hosts' crossing between UTF-8 and UTF-16: every script both
 // ways, and malformed text, which may come from an archive's stored name or
 // the clipboard, as U+FFFD instead of an exception.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "ui/win32/wide_text.h"
+#include "archive/wide_text.h"
 
 namespace {
 
