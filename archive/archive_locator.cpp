@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -27,19 +28,35 @@ std::string Joined(std::initializer_list<std::string_view> pieces) {
 
 } // namespace
 
+std::optional<tcArchiveChoice> ChooseArchive(std::vector<std::string> fileNames) {
+    std::vector<std::string> found;
+    for (std::string& name : fileNames) {
+        if (IsSameFileName(name, ARCHIVE_NAME)) {
+            found.push_back(std::move(name));
+        }
+    }
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    std::sort(found.begin(), found.end());
+    tcArchiveChoice choice{found.front(), {}};
+    choice.others.assign(std::make_move_iterator(found.begin() + 1),
+                         std::make_move_iterator(found.end()));
+    return choice;
+}
+
 tcArchiveLocation LocateArchive(std::string_view path) {
     const fs::path folder = PathFromUtf8(path);
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
         return {tcArchiveOperand::File, std::string(path), ""};
     }
-    std::vector<fs::path> found;
+    std::vector<std::string> files;
     fs::directory_iterator entry(folder, error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         std::error_code typeError;
-        if (IsSameFileName(Utf8FromPath(entry->path().filename()), ARCHIVE_NAME) &&
-            entry->is_regular_file(typeError)) {
-            found.push_back(entry->path());
+        if (entry->is_regular_file(typeError)) {
+            files.push_back(Utf8FromPath(entry->path().filename()));
         }
     }
     if (error) {
@@ -47,12 +64,18 @@ tcArchiveLocation LocateArchive(std::string_view path) {
                 Joined({"Cannot search folder '", path, "' for ", ARCHIVE_NAME, ": ",
                         error.message(), "."})};
     }
-    if (found.empty()) {
+    const std::optional<tcArchiveChoice> choice = ChooseArchive(std::move(files));
+    if (!choice) {
         return {tcArchiveOperand::NoneInFolder, "",
                 Joined({"No ", ARCHIVE_NAME, " in folder '", path, "'."})};
     }
-    const std::string archive = Utf8FromPath(*std::min_element(found.begin(), found.end()));
-    return {tcArchiveOperand::FoundInFolder, archive, Joined({"Found '", archive, "'."})};
+    const std::string archive = Utf8FromPath(folder / PathFromUtf8(choice->name));
+    std::string message = Joined({"Found '", archive, "'"});
+    for (std::size_t i = 0; i < choice->others.size(); ++i) {
+        message += Joined({i == 0 ? "; passed over '" : "', '", choice->others[i]});
+    }
+    message += choice->others.empty() ? "." : "'.";
+    return {tcArchiveOperand::FoundInFolder, archive, message};
 }
 
 std::string ArchiveFolder(std::string_view archive) {

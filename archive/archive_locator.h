@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the player names is often the game's Arena2 folder rather than the
 // archive inside it; every front end takes either.
@@ -21,11 +23,19 @@ struct tcArchiveLocation {
     std::string message;
 };
 
-// A path that names a folder is searched for a regular file whose name is
+// Which of the regular files of a folder, given by name, is the archive:
 // PACKED.DAT in any case; if the folder holds several (case-sensitive file
-// systems), the first in byte order wins, which puts the all-capital name
-// first. Any other path, one that does not exist included, is taken as the
-// archive itself and left for the extraction to report. Never throws.
+// systems), the first in byte order, which puts the all-capital name first.
+// `others` are the rest of them, in byte order.
+struct tcArchiveChoice {
+    std::string name;
+    std::vector<std::string> others;
+};
+std::optional<tcArchiveChoice> ChooseArchive(std::vector<std::string> fileNames);
+
+// A path that names a folder is searched for the archive by ChooseArchive;
+// the message names the others it passed over. Any other path, one that does not exist included, is
+// taken as the archive itself and left for the extraction to report. Never throws.
 tcArchiveLocation LocateArchive(std::string_view path);
 
 // The folder that holds `archive`: its parent, or "." for a bare file name.

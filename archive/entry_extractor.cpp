@@ -87,8 +87,8 @@ tcExtractResult ExpandChunks(tcOpenedEntry& entry, std::uint8_t* buffer, IExtrac
         };
         std::uint32_t count = 0;
         try {
-            tcBitstream bits(entry.archive.Stream());
-            tcDecompressor decoder(bits);
+            tcBitstream bits(entry.archive.Stream(), host.DecoderLog());
+            tcDecompressor decoder(bits, host.DecoderLog());
             decoder.Expand(buffer, count, CHUNK_OUTPUT_LIMIT);
         } catch (const tcDecodeError& error) {
             return damaged(error.what());

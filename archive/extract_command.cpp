@@ -5,7 +5,7 @@
 tcExtractResult OnExtract(IExtractHost& host) {
     const tcExtractPaths paths = host.FetchPaths();
     if (paths.sourcePath.empty() || paths.outputFolder.empty()) {
-        host.ShowWarning(MISSING_PATHS_TEXT, MISSING_PATHS_CAPTION);
+        host.ShowWarning(MISSING_PATHS_TEXT, MISSING_PATHS_CAPTION, "");
         return {tcExtractStatus::MissingPaths, std::string(MISSING_PATHS_TEXT)};
     }
     host.EnableClose(false);
@@ -17,7 +17,7 @@ tcExtractResult OnExtract(IExtractHost& host) {
         host.SetProgressPos(0);
         host.ShowFileName("");
     } else {
-        host.ShowWarning(EXTRACT_FAILED_TEXT, EXTRACT_FAILED_CAPTION);
+        host.ShowWarning(EXTRACT_FAILED_TEXT, EXTRACT_FAILED_CAPTION, result.cause);
     }
     host.EnableClose(true);
     return result;

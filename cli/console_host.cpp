@@ -50,7 +50,7 @@ void tcConsoleHost::SetProgressPos(std::int64_t pos) {
 
 void tcConsoleHost::EnableClose(bool) {}
 
-void tcConsoleHost::ShowWarning(std::string_view text, std::string_view) {
+void tcConsoleHost::ShowWarning(std::string_view text, std::string_view, std::string_view) {
     m_strWarning = text;
 }
 

@@ -30,7 +30,8 @@ public:
     void EnableClose(bool on) override;
     // Keeps the text: only the command's result knows the cause, so the
     // line is printed by Warn once the command has returned.
-    void ShowWarning(std::string_view text, std::string_view caption) override;
+    void ShowWarning(std::string_view text, std::string_view caption,
+                     std::string_view details) override;
 
     // The text of the last ShowWarning, empty if there was none.
     const std::string& PendingWarning() const { return m_strWarning; }

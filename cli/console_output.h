@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "archive/shown_text.h"
+
 // Everything kestrune-cli prints goes through one of two streams: ForPeople()
 // on standard error (the progress bar, the per-file lines, the summary,
 // warnings and errors) and ForOutput() on standard output (--list, --help,
@@ -13,12 +15,6 @@
 // Text is UTF-8 throughout. Each stream writes it as UTF-8 to a file or a
 // pipe and, on Windows, as UTF-16 to a console, so that names in any script
 // show as they are.
-
-// `text` with every byte that does not belong to a printable UTF-8 character
-// shown as \xNN: control bytes (ESC, CR, BEL...), DEL, C1 controls and bytes
-// that are not UTF-8. Nothing from an archive or a command line can then
-// drive the terminal.
-std::string Escaped(std::string_view text);
 
 class tcConsoleStream {
 public:

@@ -1,5 +1,5 @@
 #include "decompress/bitstream.h"
 
-void tcBitstream::CountExceeded() {
-    ReportDecodeError("tcBitstream Get() count exceeded 31 bits.");
+void tcBitstream::CountExceeded() const {
+    ReportDecodeError(*m_pLog, "tcBitstream Get() count exceeded 31 bits.");
 }

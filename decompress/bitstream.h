@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "decompress/decode_error.h"
+#include "decompress/decoder_log.h"
 
 // Bit 31 of a Get() result: the stream ran out during that call.
 inline constexpr std::uint32_t BITSTREAM_EOF_FLAG = 0x80000000u;
@@ -20,12 +21,14 @@ inline constexpr std::uint32_t BITSTREAM_EOF_FLAG = 0x80000000u;
 // under the same rules.
 class tcBitstream {
 public:
-    explicit tcBitstream(std::FILE* file) noexcept : m_pFile(file) {}
+    explicit tcBitstream(std::FILE* file, tcDecoderLog& log = StandardOutputLog()) noexcept
+        : m_pFile(file), m_pLog(&log) {}
 
     // Returns the next `count` bits (at most 31) as a number, first bit least
     // significant. If the stream runs out first, returns the bits gathered in
     // this call with BITSTREAM_EOF_FLAG set, so the result is negative.
-    // A count above 31 prints its "Error: " line and throws tcDecodeError.
+    // A count above 31 writes its "Error: " line to the log and throws
+    // tcDecodeError.
     std::int32_t Get(std::uint32_t count);
 
 private:
@@ -33,9 +36,10 @@ private:
 
     static int ReadByte(std::FILE* file);
     std::int32_t GetAcrossBytes(std::uint32_t count);
-    [[noreturn]] static void CountExceeded();
+    [[noreturn]] void CountExceeded() const;
 
     std::FILE* m_pFile;
+    tcDecoderLog* m_pLog;
     std::uint8_t m_nCurrentByte = 0;
     std::uint8_t m_nBitsLeft = 0;
 };

@@ -1,8 +1,8 @@
 #include "decompress/decode_error.h"
 
-#include <cstdio>
+#include <string>
 
-void ReportDecodeError(const char* message) {
-    std::printf("Error: %s\n", message);
+void ReportDecodeError(tcDecoderLog& log, const char* message) {
+    log.Line(std::string("Error: ") + message);
     throw tcDecodeError(message);
 }

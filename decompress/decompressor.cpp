@@ -3,20 +3,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-tcDecompressor::tcDecompressor(tcBitstream& bitstream) : m_pBitstream(&bitstream) {
+tcDecompressor::tcDecompressor(tcBitstream& bitstream, tcDecoderLog& log)
+    : m_pBitstream(&bitstream) {
     const std::int32_t mode = m_pBitstream->Get(8);
-    std::printf("Literal setting: %d\n", mode);
+    log.Line("Literal setting: " + std::to_string(mode));
     if (mode == 1) {
-        ReportDecodeError("Variable-length literals are not supported.");
+        ReportDecodeError(log, "Variable-length literals are not supported.");
     }
     if (mode != 0) {
-        ReportDecodeError("Bad header.");
+        ReportDecodeError(log, "Bad header.");
     }
     const std::int32_t dictionaryBits = m_pBitstream->Get(8);
     m_nDictionaryBits = static_cast<std::uint8_t>(dictionaryBits);
     if (dictionaryBits < 4 || dictionaryBits > 6) {
-        ReportDecodeError("Bad second header byte.");
+        ReportDecodeError(log, "Bad second header byte.");
     }
     m_nWindowSize = 1u << (dictionaryBits + 6);
     m_nWindowPos = 0;

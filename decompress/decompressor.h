@@ -4,6 +4,7 @@
 
 #include "decompress/bit_cursor.h"
 #include "decompress/bitstream.h"
+#include "decompress/decoder_log.h"
 #include "decompress/token.h"
 
 // Returns the low `width` bits of `value` in reverse order; 0 for width 0.
@@ -18,15 +19,15 @@ inline std::uint32_t ReverseBits(std::uint32_t value, std::uint32_t width) {
 // Decoder of one PKWARE DCL "implode" stream with plain 8-bit literals.
 //
 // Construction reads the 2-byte stream header through the bit reader and
-// prints "Literal setting: %d\n" with its first byte. A header other than
-// literal mode 0 with 4, 5 or 6 dictionary bits prints one "Error: " line and
-// throws tcDecodeError. Nothing else in a stream is ever reported: every bit
+// writes "Literal setting: %d" with its first byte to the log. A header other
+// than literal mode 0 with 4, 5 or 6 dictionary bits writes one "Error: " line
+// there and throws tcDecodeError. Nothing else in a stream is ever reported: every bit
 // pattern decodes to some token.
 //
 // The bit reader is not owned. One decoder serves one chunk.
 class tcDecompressor {
 public:
-    explicit tcDecompressor(tcBitstream& bitstream);
+    explicit tcDecompressor(tcBitstream& bitstream, tcDecoderLog& log = StandardOutputLog());
 
     // Decodes the next token. A stream that ends at a token's first bit, or
     // anywhere inside a copy's codes, gives TOKEN_END_OF_INPUT; one that ends

@@ -17,7 +17,7 @@ public:
     void SetProgressRange(std::int32_t) override {}
     void SetProgressPos(std::int64_t) override {}
     void EnableClose(bool) override {}
-    void ShowWarning(std::string_view, std::string_view) override {}
+    void ShowWarning(std::string_view, std::string_view, std::string_view) override {}
 };
 
 std::string WriteArchive(const fs::path& path, const std::uint8_t* data, std::size_t size) {

@@ -44,8 +44,10 @@ public:
     virtual void SetProgressPos(int id, std::int32_t pos) = 0;
 
     // A modal box owned by the window, with the warning icon and one OK
-    // button; returns once the user has dismissed it.
-    virtual void ShowWarningBox(std::string_view text, std::string_view caption) = 0;
+    // button; returns once the user has dismissed it. `details`, when not
+    // empty, is the cause, for a window that can show it on request.
+    virtual void ShowWarningBox(std::string_view text, std::string_view caption,
+                                std::string_view details) = 0;
 
     // Modal over the window. Each returns the chosen full path, or nothing
     // when the user cancelled or the picker failed.

@@ -96,7 +96,7 @@ void CExtractDlg::OnDropFiles(const std::vector<std::string>& paths) {
 void CExtractDlg::TakeArchive(std::string_view path) {
     const tcArchiveLocation location = LocateArchive(path);
     if (location.operand == tcArchiveOperand::NoneInFolder) {
-        ShowWarning(location.message, ARCHIVE_NOT_FOUND_CAPTION);
+        ShowWarning(location.message, ARCHIVE_NOT_FOUND_CAPTION, "");
         return;
     }
     m_strSourcePath = location.archive;
@@ -130,6 +130,7 @@ void CExtractDlg::EnableClose(bool on) {
     m_btnClose.EnableWindow(on);
 }
 
-void CExtractDlg::ShowWarning(std::string_view text, std::string_view caption) {
-    Window().ShowWarningBox(text, caption);
+void CExtractDlg::ShowWarning(std::string_view text, std::string_view caption,
+                              std::string_view details) {
+    Window().ShowWarningBox(text, caption, details);
 }

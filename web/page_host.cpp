@@ -26,6 +26,6 @@ void tcPageHost::EnableClose(bool on) {
     kestrune_page_enable_close(on ? 1 : 0);
 }
 
-void tcPageHost::ShowWarning(std::string_view text, std::string_view caption) {
+void tcPageHost::ShowWarning(std::string_view text, std::string_view caption, std::string_view) {
     kestrune_page_show_warning(text.data(), text.size(), caption.data(), caption.size());
 }

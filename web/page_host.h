@@ -21,7 +21,8 @@ public:
     void SetProgressRange(std::int32_t total) override;
     void SetProgressPos(std::int64_t pos) override;
     void EnableClose(bool on) override;
-    void ShowWarning(std::string_view text, std::string_view caption) override;
+    void ShowWarning(std::string_view text, std::string_view caption,
+                     std::string_view details) override;
 
 private:
     tcExtractPaths m_paths;

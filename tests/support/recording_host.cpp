@@ -21,6 +21,7 @@ void tcRecordingHost::EnableClose(bool on) {
     calls.push_back(on ? "EnableClose on" : "EnableClose off");
 }
 
-void tcRecordingHost::ShowWarning(std::string_view text, std::string_view caption) {
+void tcRecordingHost::ShowWarning(std::string_view text, std::string_view caption,
+                                  std::string_view) {
     calls.push_back("ShowWarning " + std::string(caption) + ": " + std::string(text));
 }

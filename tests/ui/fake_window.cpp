@@ -34,8 +34,10 @@ void tcFakeWindow::SetProgressPos(int id, std::int32_t pos) {
     m_controls.at(id).pos = pos;
 }
 
-void tcFakeWindow::ShowWarningBox(std::string_view text, std::string_view caption) {
+void tcFakeWindow::ShowWarningBox(std::string_view text, std::string_view caption,
+                                  std::string_view details) {
     m_log.push_back("Warning " + std::string(caption) + ": " + std::string(text));
+    lastWarningDetails = details;
 }
 
 std::optional<std::string> tcFakeWindow::PickOpenFile(const tcOpenFileSettings& settings) {

@@ -35,7 +35,8 @@ public:
     void EnableItem(int id, bool on) override;
     void SetProgressRange(int id, std::int32_t low, std::int32_t high) override;
     void SetProgressPos(int id, std::int32_t pos) override;
-    void ShowWarningBox(std::string_view text, std::string_view caption) override;
+    void ShowWarningBox(std::string_view text, std::string_view caption,
+                        std::string_view details) override;
     std::optional<std::string> PickOpenFile(const tcOpenFileSettings& settings) override;
     std::optional<std::string> PickFolder(std::string_view title) override;
     bool HasSystemMenu() const override { return hasSystemMenu; }
@@ -52,6 +53,7 @@ public:
     std::deque<std::optional<std::string>> picks;
     std::optional<tcOpenFileSettings> openFileSettings; // as the last file picker got them
     std::optional<int> result;                          // set by EndDialog
+    std::string lastWarningDetails;                     // as the last warning box got them
 
 private:
     std::optional<std::string> NextPick();

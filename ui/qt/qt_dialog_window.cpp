@@ -271,9 +271,13 @@ void tcQtDialogWindow::SetProgressPos(int id, std::int32_t pos) {
     bar.repaint();
 }
 
-void tcQtDialogWindow::ShowWarningBox(std::string_view text, std::string_view caption) {
+void tcQtDialogWindow::ShowWarningBox(std::string_view text, std::string_view caption,
+                                      std::string_view details) {
     QMessageBox box(QMessageBox::Warning, FromLocal(caption), FromLocal(text), QMessageBox::Ok,
                     this);
+    if (!details.empty()) {
+        box.setDetailedText(FromLocal(details));
+    }
     box.exec();
 }
 
