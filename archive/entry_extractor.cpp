@@ -42,12 +42,7 @@ void RefuseTheName(const tcArchiveReader& archive, std::int32_t index,
 tcOpenedEntry OpenEntry(const std::string& sourcePath, std::int32_t index) {
     tcOpenedEntry entry{tcArchiveReader(sourcePath), {}};
     entry.record = entry.archive.ReadRecord(index);
-    if (!IsPlainFileName(entry.record.fileName)) {
-        RefuseTheName(entry.archive, index, entry.record, "");
-    }
-    if (index != 0 && IsSameFileName(entry.record.fileName, entry.archive.ReadRecord(0).fileName)) {
-        RefuseTheName(entry.archive, index, entry.record, ": entry 0 has that name");
-    }
+    CheckStoredName(entry.archive, index, entry.record);
     entry.archive.SeekToFirstStream(entry.record);
     return entry;
 }
@@ -132,6 +127,16 @@ template <typename Body> tcExtractResult Guarded(Body body) {
 }
 
 } // namespace
+
+void CheckStoredName(tcArchiveReader& archive, std::int32_t index,
+                     const tcDirectoryRecord& record) {
+    if (!IsPlainFileName(record.fileName)) {
+        RefuseTheName(archive, index, record, "");
+    }
+    if (index != 0 && IsSameFileName(record.fileName, archive.ReadRecord(0).fileName)) {
+        RefuseTheName(archive, index, record, ": entry 0 has that name");
+    }
+}
 
 std::string OutputPath(std::string_view folder, std::string_view fileName) {
     std::string path(folder);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/archive_reader.h"
 #include "archive/extract_host.h"
 #include "archive/extract_result.h"
 
@@ -32,6 +33,10 @@
 // created when the archive fails before the first chunk.
 tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& outputFolder,
                              std::int32_t index, IExtractHost& host);
+
+// Throws tcArchiveDamage, naming the entry and why, when extraction would
+// refuse the name that record `index` stores; --list judges names by it.
+void CheckStoredName(tcArchiveReader& archive, std::int32_t index, const tcDirectoryRecord& record);
 
 // As ExtractEntry, but the expanded bytes go nowhere: no file is created.
 tcExtractResult TestEntry(const std::string& sourcePath, std::int32_t index, IExtractHost& host);
