@@ -8,13 +8,34 @@ include(${CMAKE_CURRENT_LIST_DIR}/gzip_file.cmake)
 
 set(KESTRUNE_APP_ID org.kestrune.Kestrune)
 
+# kestrune_release_date(CHANGELOG VARIABLE): the date of the changelog's
+# latest entry, as YYYY-MM-DD, for the metainfo's release of this version.
+function(kestrune_release_date changelog variable)
+    file(STRINGS ${changelog} signature REGEX "^ -- " LIMIT_COUNT 1)
+    if(NOT signature MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+        message(FATAL_ERROR "${changelog}: no date in the latest entry's signature line")
+    endif()
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND months ${CMAKE_MATCH_2} month)
+    math(EXPR month "${month} + 1")
+    foreach(part month CMAKE_MATCH_1)
+        string(LENGTH "${${part}}" digits)
+        if(digits EQUAL 1)
+            set(${part} 0${${part}})
+        endif()
+    endforeach()
+    set(${variable} ${CMAKE_MATCH_3}-${month}-${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
 if(TARGET kestrune)
     include(${PROJECT_SOURCE_DIR}/tools/icon/icon_sizes.cmake)
     set(res ${PROJECT_SOURCE_DIR}/res)
     install(FILES ${res}/${KESTRUNE_APP_ID}.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${res}/${KESTRUNE_APP_ID}.metainfo.xml
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    kestrune_release_date(${CMAKE_CURRENT_LIST_DIR}/deb_changelog KESTRUNE_RELEASE_DATE)
+    set(metainfo ${CMAKE_CURRENT_BINARY_DIR}/${KESTRUNE_APP_ID}.metainfo.xml)
+    configure_file(${res}/${KESTRUNE_APP_ID}.metainfo.xml.in ${metainfo} @ONLY)
+    install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
     foreach(size IN LISTS KESTRUNE_HICOLOR_SIZES)
         install(FILES ${res}/icon/kestrune-${size}.png DESTINATION ${icons}/${size}x${size}/apps
@@ -22,6 +43,8 @@ if(TARGET kestrune)
     endforeach()
     install(FILES ${res}/icon/kestrune.svg DESTINATION ${icons}/scalable/apps
             RENAME ${KESTRUNE_APP_ID}.svg)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/deb_lintian_overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${CPACK_PACKAGE_NAME})
 endif()
 
 set(doc ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})

@@ -51,6 +51,7 @@ sort >"$work/expected" <<LIST
 /usr/share/icons/hicolor/128x128/apps/$id.png
 /usr/share/icons/hicolor/256x256/apps/$id.png
 /usr/share/icons/hicolor/scalable/apps/$id.svg
+/usr/share/lintian/overrides/kestrune
 /usr/share/man/man1/kestrune-cli.1.gz
 /usr/share/man/man1/kestrune.1.gz
 /usr/share/metainfo/$id.metainfo.xml
