@@ -1,38 +1,59 @@
 #!/usr/bin/env bash
-# The developer's entry point: installs what is missing, builds, runs.
-#
-#   tools/dev.sh sample   build, extract samples/PACKED.DAT, check the files
-#   tools/dev.sh test     build twice (optimised; AddressSanitizer and
-#                         UndefinedBehaviorSanitizer) and run every test,
-#                         with a short fuzzing run in between; cross-build
-#                         the Windows programs and test them under Wine;
-#                         build the Debian package, check it with lintian,
-#                         install it, try it and remove it; build the
-#                         browser page and drive it in Chromium and Firefox
-#   tools/dev.sh windows  only the Windows part: build/win32/Kestrune.exe and
-#                         the release zip build/win32/Kestrune-*-win32.zip
-#   tools/dev.sh bench    build optimised, run the micro benchmarks, then
-#                         bench/extract.sh: both data sets against gzip -dc,
-#                         and against StormLib's explode
-#   tools/dev.sh fuzz [SECONDS]
-#                         build the libFuzzer targets with clang and run each
-#                         for SECONDS (default 600); fails on any finding
-#   tools/dev.sh web [serve]
-#                         build the browser page into build/web/site with
-#                         Emscripten; with serve, also serve it on localhost
-#                         (PORT, default 8080) until interrupted
-#
-# Builds go to build/<name>. Needs a Debian machine; installs packages with
-# apt-get (through sudo when not run as root).
+# The developer's entry point: installs what is missing, builds, runs. The
+# commands are in usage below. Builds go to build/<name>. Needs a Debian
+# machine; installs packages with apt-get (through sudo when not run as root).
 set -euo pipefail
+
+usage() {
+    cat <<'USAGE'
+tools/dev.sh sample   build, extract samples/PACKED.DAT, check the files
+tools/dev.sh test [STAGE...]
+                      run the named stages in this order, every stage when
+                      none is named:
+                        sanitize  build with AddressSanitizer and
+                                  UndefinedBehaviorSanitizer, run every test
+                        fuzz      a short fuzzing run of each target
+                        windows   the Windows stage, as tools/dev.sh windows
+                        release   build optimised, run every test
+                        package   build the Debian package, check it with
+                                  lintian (no hardening hint allowed),
+                                  install it, try it and remove it
+                        web       build the browser page and drive it in
+                                  Chromium and Firefox
+                        portable  build the portable tarball twice and
+                                  compare, run its kestrune-cli on the
+                                  sample in an empty root
+tools/dev.sh windows  cross-build Kestrune.exe and kestrune-cli.exe, test them
+                      under Wine, build them and the release zip
+                      build/win32/Kestrune-*-win32.zip a second time to
+                      compare, and drive the programs from the zip
+tools/dev.sh portable build/portable/kestrune-<version>-linux-<machine>.tar.gz:
+                      a static kestrune-cli, its man page, README.txt,
+                      LICENSE and SHA256SUMS
+tools/dev.sh bench    build optimised, run the micro benchmarks, then
+                      bench/extract.sh: both data sets against gzip -dc,
+                      and against StormLib's explode
+tools/dev.sh fuzz [SECONDS]
+                      build the libFuzzer targets with clang and run each
+                      for SECONDS (default 600); fails on any finding
+tools/dev.sh web [serve]
+                      build the browser page into build/web/site with
+                      Emscripten; with serve, also serve it on localhost
+                      (PORT, default 8080) until interrupted
+
+Packages, zips and tarballs take the last commit's time as SOURCE_DATE_EPOCH,
+unless it is set, so that the same commit gives the same bytes.
+USAGE
+}
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # Building and extracting need no more than these.
 packages=(cmake make g++ qt6-base-dev)
-# The tests, the benchmarks and the fuzzing run.
-test_packages=(googletest libgtest-dev libbenchmark-dev time clang libclang-rt-14-dev)
+# The tests, the benchmarks and the fuzzing run; clang's runtime is added
+# for the clang that is installed (install_clang).
+test_packages=(googletest libgtest-dev libbenchmark-dev time clang)
 # The Debian package: rsvg-convert (the icon's test), dpkg-shlibdeps and file
 # (its Depends), lintian, the desktop validators and man.
 package_packages=(librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils man-db)
@@ -69,6 +90,31 @@ install_missing() {
     export DEBIAN_FRONTEND=noninteractive
     as_root apt-get update -qq
     as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# The fuzzing run needs the runtime (libFuzzer, the sanitizers) of the clang
+# that compiles it, which Debian packages by clang's major version.
+install_clang() {
+    install_missing clang
+    install_missing "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+}
+
+# The packages of the tests of a native build.
+install_test_tools() {
+    install_missing "${packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
+        "${peer_packages[@]}"
+}
+
+# with_source_date COMMAND...: runs COMMAND with SOURCE_DATE_EPOCH, which
+# the packages take their time stamps from: as set, or in a git checkout
+# the time of the last commit.
+with_source_date() {
+    local epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
+    if [ -n "$epoch" ]; then
+        SOURCE_DATE_EPOCH=$epoch "$@"
+    else
+        "$@"
+    fi
 }
 
 # build NAME [cmake options...]: configures and builds build/NAME.
@@ -115,46 +161,60 @@ install_windows_tools() {
     install_missing "${wanted[@]}"
 }
 
-# Builds the Debian package from the release build, checks it with lintian,
-# then installs, tries and removes it. In a git checkout its files take the
-# time of the last commit, so that the same commit gives the same package.
+# Builds the Debian package from the release build and checks it with
+# lintian: no error, and none of its hints about hardening, informational
+# ones included. Then installs, tries and removes it.
 check_package() {
-    local dir="$root/build/release" epoch
-    epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
+    local dir="$root/build/release"
     rm -f "$dir"/kestrune_*.deb
-    (
-        [ -z "$epoch" ] || export SOURCE_DATE_EPOCH=$epoch
-        cmake --build "$dir" --target package >/dev/null
-    )
+    with_source_date cmake --build "$dir" --target package >/dev/null
     local deb=("$dir"/kestrune_*.deb)
     [ -f "${deb[0]}" ] || { echo "no package was made in $dir" >&2; return 1; }
-    lintian --fail-on error "${deb[0]}"
-    echo "lintian: no error in ${deb[0]##*/}"
+    local hints
+    hints=$(lintian --fail-on error --info --display-info "${deb[0]}") ||
+        { echo "$hints"; echo "lintian: errors in ${deb[0]##*/}" >&2; return 1; }
+    [ -z "$hints" ] || echo "$hints"
+    if grep -E '^[EWIXPC]: [^ ]+ hardening-' <<<"$hints" >&2; then
+        echo "lintian: ${deb[0]##*/} is not hardened as Debian's flags would" >&2
+        return 1
+    fi
+    echo "lintian: no error and no hardening hint in ${deb[0]##*/}"
     bash "$root/tests/package/deb_installs.sh" "${deb[0]}" "$root/samples"
 }
 
 windows_options=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake"
                  -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_GUI=OFF)
 
-# A second build of both programs in another folder must give the same
-# bytes: no time stamp and no build path in them.
+# make_zip FOLDER: makes the release zip of the Windows build in FOLDER.
+make_zip() {
+    rm -f "$1"/Kestrune-*-win32.zip
+    with_source_date cmake --build "$1" --target package >/dev/null
+}
+
+# A second build of both programs and of the release zip in another folder
+# must give the same bytes: no time stamp and no build path in them.
 check_reproducible() {
     local again="$root/build/win32-again"
     rm -rf "$again"
     cmake -S "$root" -B "$again" -DKESTRUNE_WERROR=ON -DBUILD_TESTING=OFF \
         "${windows_options[@]}" >/dev/null
-    cmake --build "$again" -j "$jobs" --target kestrune_win32 kestrune-cli >/dev/null
+    cmake --build "$again" -j "$jobs" >/dev/null
     for program in ui/win32/Kestrune.exe cli/kestrune-cli.exe; do
         cmp "$root/build/win32/$program" "$again/$program" ||
             { echo "$program differs between two builds" >&2; return 1; }
     done
-    echo "Kestrune.exe and kestrune-cli.exe: byte-identical in a second build"
+    make_zip "$root/build/win32"
+    make_zip "$again"
+    local zip=("$root"/build/win32/Kestrune-*-win32.zip)
+    cmp "${zip[0]}" "$again/${zip[0]##*/}" ||
+        { echo "${zip[0]##*/} differs between two builds" >&2; return 1; }
+    echo "Kestrune.exe, kestrune-cli.exe and ${zip[0]##*/}: byte-identical in a second build"
 }
 
 # Cross-builds Kestrune.exe and kestrune-cli.exe into build/win32, runs the
 # cross-built tests under Wine (the resource checks among them), builds them
-# again to compare, makes the release zip, then drives both programs from
-# the zip under Wine in a virtual X server. Each run has a fresh prefix.
+# and the release zip again to compare, then drives both programs from the
+# zip under Wine in a virtual X server. Each run has a fresh prefix.
 windows_build() {
     build win32 "${windows_options[@]}"
     local prefix status=0
@@ -165,10 +225,30 @@ windows_build() {
     rm -rf "$prefix"
     [ "$status" -eq 0 ] || return "$status"
     check_reproducible
-    rm -f "$root"/build/win32/Kestrune-*-win32.zip
-    cmake --build "$root/build/win32" --target package >/dev/null
     echo "release zip: $(ls "$root"/build/win32/Kestrune-*-win32.zip)"
     timeout 360 bash "$root/tests/win32/dialog_under_wine.sh" "$root/build/win32" "$root/samples"
+}
+
+portable_options=(-DCMAKE_BUILD_TYPE=Release -DKESTRUNE_PORTABLE=ON -DKESTRUNE_GUI=OFF
+                  -DBUILD_TESTING=OFF -DKESTRUNE_BENCHMARKS=OFF)
+
+# portable_build NAME: the portable tarball in build/NAME.
+portable_build() {
+    build "$1" "${portable_options[@]}" >/dev/null
+    rm -f "$root/build/$1"/kestrune-*-linux-*.tar.gz
+    with_source_date cmake --build "$root/build/$1" --target portable >/dev/null
+}
+
+# Builds the portable tarball, and again in another folder to compare, then
+# runs it where nothing of the machine's is (tests/package/portable_runs.sh).
+check_portable() {
+    portable_build portable
+    portable_build portable-again
+    local tarball=("$root"/build/portable/kestrune-*-linux-*.tar.gz)
+    cmp "${tarball[0]}" "$root/build/portable-again/${tarball[0]##*/}" ||
+        { echo "${tarball[0]##*/} differs between two builds" >&2; return 1; }
+    echo "${tarball[0]##*/}: byte-identical in a second build"
+    bash "$root/tests/package/portable_runs.sh" "${tarball[0]}" "$root/samples"
 }
 
 # run_fuzzer TARGET SECONDS MAX_LEN: one libFuzzer target over its corpus in
@@ -245,6 +325,65 @@ web_test() {
     done
 }
 
+# The stages of tools/dev.sh test, in the order they run.
+stages=(sanitize fuzz windows release package web portable)
+
+stage_sanitize() {
+    install_test_tools
+    build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON
+    run_tests sanitize
+}
+
+stage_fuzz() {
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    install_clang
+    fuzz 25
+}
+
+stage_windows() {
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    install_windows_tools
+    windows_build
+}
+
+stage_release() {
+    install_test_tools
+    build release "${release_options[@]}"
+    run_tests release
+}
+
+stage_package() {
+    install_test_tools
+    build release "${release_options[@]}"
+    check_package
+}
+
+stage_web() {
+    install_web_tools
+    web_build
+    web_test
+}
+
+stage_portable() {
+    install_missing "${packages[@]}"
+    check_portable
+}
+
+# run_stages [STAGE...]: the named stages in their order, or all of them.
+run_stages() {
+    local wanted=("$@") stage
+    [ ${#wanted[@]} -gt 0 ] || wanted=("${stages[@]}")
+    for stage in "${wanted[@]}"; do
+        [[ " ${stages[*]} " == *" $stage "* ]] ||
+            { echo "unknown stage '$stage'; the stages: ${stages[*]}" >&2; return 1; }
+    done
+    for stage in "${stages[@]}"; do
+        if [[ " ${wanted[*]} " == *" $stage "* ]]; then
+            "stage_$stage"
+        fi
+    done
+}
+
 case "${1:-}" in
 sample)
     install_missing "${packages[@]}"
@@ -257,19 +396,8 @@ bench)
     run_benchmarks
     ;;
 test)
-    install_missing "${packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
-        "${peer_packages[@]}"
-    install_windows_tools
-    build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON
-    run_tests sanitize
-    fuzz 25
-    windows_build
-    build release "${release_options[@]}"
-    run_tests release
-    check_package
-    install_web_tools
-    web_build
-    web_test
+    shift
+    run_stages "$@"
     ;;
 web)
     install_web_tools
@@ -277,16 +405,20 @@ web)
     [ "${2:-}" != serve ] || web_serve
     ;;
 windows)
-    install_missing "${packages[@]}" "${test_packages[@]}"
-    install_windows_tools
-    windows_build
+    stage_windows
+    ;;
+portable)
+    install_missing "${packages[@]}"
+    portable_build portable
+    ls "$root"/build/portable/kestrune-*-linux-*.tar.gz
     ;;
 fuzz)
     install_missing "${packages[@]}" "${test_packages[@]}"
+    install_clang
     fuzz "${2:-600}"
     ;;
 *)
-    sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//' >&2
+    usage >&2
     exit 1
     ;;
 esac
