@@ -41,13 +41,14 @@ tools/dev.sh web [serve]
                       Emscripten; with serve, also serve it on localhost
                       (PORT, default 8080) until interrupted
 
+JOBS sets how many compilers and tests run at once (default: every core).
 Packages, zips and tarballs take the last commit's time as SOURCE_DATE_EPOCH,
 unless it is set, so that the same commit gives the same bytes.
 USAGE
 }
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Building and extracting need no more than these.
 packages=(cmake make g++ qt6-base-dev)

@@ -1,13 +1,15 @@
 #!/bin/sh
 # Installs the Debian package as a user would, with apt-get, and checks it as
-# it lands: its files, a changelog entry for its version, kestrune-cli from
-# PATH on the bundled sample (its version and the checksums of both files),
-# both man pages, the desktop entry and the AppStream metainfo by their
-# validators. Then removes the package again, unless it was installed before.
+# it lands: its files, a changelog entry for its version, the licence as its
+# copyright file, kestrune-cli from PATH on the bundled sample (its version
+# and the checksums of both files), both man pages, the desktop entry and
+# the AppStream metainfo by their validators. Then removes the package
+# again, unless it was installed before.
 #   deb_installs.sh kestrune_VERSION_ARCH.deb SAMPLES
 set -eu
 deb=$(realpath "$1")
 samples=$(realpath "$2")
+license=$(realpath "$(dirname "$0")/../../LICENSE")
 id=org.kestrune.Kestrune
 
 fail() {
@@ -65,6 +67,8 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/kestrune/changelog.g
 latest=$(sed -n '1s/^kestrune (\([^)]*\)).*/\1/p' "$work/changelog")
 [ "$latest" = "$version" ] ||
     fail "the changelog's latest entry is for '$latest', the package is $version: cmake/deb_changelog"
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/kestrune/copyright |
+    cmp -s - "$license" || fail "the package's copyright file is not LICENSE"
 found=$(command -v kestrune-cli) || fail "kestrune-cli is not on PATH"
 [ "$found" = /usr/bin/kestrune-cli ] || fail "kestrune-cli on PATH is $found, not the package's"
 said=$(kestrune-cli --version)
