@@ -52,9 +52,8 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Building and extracting need no more than these.
 packages=(cmake make g++ qt6-base-dev)
-# The tests, the benchmarks and the fuzzing run; clang's runtime is added
-# for the clang that is installed (install_clang).
-test_packages=(googletest libgtest-dev libbenchmark-dev time clang)
+# The tests and the benchmarks; the fuzzing run adds clang (install_clang).
+test_packages=(googletest libgtest-dev libbenchmark-dev time)
 # The Debian package: rsvg-convert (the icon's test), dpkg-shlibdeps and file
 # (its Depends), lintian, the desktop validators and man.
 package_packages=(librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils man-db)
@@ -93,8 +92,8 @@ install_missing() {
     as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# The fuzzing run needs the runtime (libFuzzer, the sanitizers) of the clang
-# that compiles it, which Debian packages by clang's major version.
+# clang, and the runtime (libFuzzer, the sanitizers) of that clang, which
+# Debian packages by clang's major version.
 install_clang() {
     install_missing clang
     install_missing "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
