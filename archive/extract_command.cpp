@@ -2,6 +2,8 @@
 
 #include "archive/entry_extractor.h"
 
+#include <optional>
+
 tcExtractResult OnExtract(IExtractHost& host) {
     const tcExtractPaths paths = host.FetchPaths();
     if (paths.sourcePath.empty() || paths.outputFolder.empty()) {
@@ -9,9 +11,12 @@ tcExtractResult OnExtract(IExtractHost& host) {
         return {tcExtractStatus::MissingPaths, std::string(MISSING_PATHS_TEXT)};
     }
     host.EnableClose(false);
-    tcExtractResult result = ExtractEntry(paths.sourcePath, paths.outputFolder, 0, host);
-    if (result) {
-        result = ExtractEntry(paths.sourcePath, paths.outputFolder, 1, host);
+    std::optional<tcArchiveReader> archive;
+    tcExtractResult result = OpenArchive(paths.sourcePath, archive);
+    for (const std::int32_t index : {0, 1}) {
+        if (result) {
+            result = ExtractEntry(*archive, paths.outputFolder, index, host);
+        }
     }
     if (result) {
         host.SetProgressPos(0);

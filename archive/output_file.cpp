@@ -1,5 +1,6 @@
 #include "archive/output_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,11 +22,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Enough for any number of failed runs a user would leave behind.
+// Earlier versions kept every failed run's .part file, numbered up to this.
 constexpr int MOST_PART_FILES = 100;
 
 std::string PartPathFor(const std::string& path, int attempt) {
     return attempt == 0 ? path + ".part" : path + "." + std::to_string(attempt) + ".part";
+}
+
+// The .part files being written, for RemovePartFilesInProgress; two entries
+// may be under way at once.
+std::atomic<const char*> g_partsInProgress[2];
+
+void Register(const std::string& partPath) {
+    for (std::atomic<const char*>& slot : g_partsInProgress) {
+        const char* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, partPath.c_str())) {
+            return;
+        }
+    }
+}
+
+void Unregister(const std::string& partPath) {
+    for (std::atomic<const char*>& slot : g_partsInProgress) {
+        const char* mine = partPath.c_str();
+        slot.compare_exchange_strong(mine, nullptr);
+    }
+}
+
+// Removes `path` itself, a file or a link, never what a link leads to.
+// Returns the system's reason, empty when it is gone or was never there.
+std::string RemoveName(const std::string& path) {
+    std::error_code error;
+    fs::remove(PathFromUtf8(path), error);
+    return error ? error.message() : std::string();
 }
 
 // Creates `path` only if nothing has that name, not even a dangling link, so
@@ -106,37 +135,74 @@ void RefuseWithoutRoom(const std::string& path, std::uint64_t size) {
 
 } // namespace
 
-tcOutputFile::tcOutputFile(std::string path, std::uint64_t size) : m_path(std::move(path)) {
+tcOutputFile::tcOutputFile(std::string path, std::uint64_t size)
+    : m_path(std::move(path)), m_partPath(PartPathFor(m_path, 0)) {
     RefuseAFolder(m_path);
+    RefuseAFolder(m_partPath);
     RefuseWithoutRoom(m_path, size);
-    for (int attempt = 0; attempt < MOST_PART_FILES; ++attempt) {
-        m_partPath = PartPathFor(m_path, attempt);
-        m_file.reset(CreateExclusively(m_partPath));
-        if (m_file) {
-            return;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
+    // An earlier run's is of no use once this one starts; the archive still
+    // holds its bytes.
+    if (const std::string refused = RemoveName(m_partPath); !refused.empty()) {
+        throw tcOutputError("cannot remove the earlier " + Quoted(m_partPath) + ": " + refused);
     }
-    Fail("create", m_partPath, errno);
+    m_file.reset(CreateExclusively(m_partPath));
+    if (!m_file) {
+        Fail("create", m_partPath, errno);
+    }
+    Register(m_partPath);
+}
+
+tcOutputFile::~tcOutputFile() {
+    if (!m_bDone) {
+        m_file.reset();
+        RemoveName(m_partPath);
+        Unregister(m_partPath);
+    }
 }
 
 void tcOutputFile::Write(const std::uint8_t* bytes, std::size_t size) {
     if (size != 0 && std::fwrite(bytes, 1, size, m_file.get()) != size) {
         Fail("write", m_partPath, errno);
     }
+    m_nWritten += size;
 }
 
-void tcOutputFile::Commit() {
+void tcOutputFile::Close() {
     const bool flushed = std::fflush(m_file.get()) == 0;
     const int flushErrno = errno;
     const bool closed = std::fclose(m_file.release()) == 0;
     if (!flushed || !closed) {
         Fail("write", m_partPath, flushed ? errno : flushErrno);
     }
+}
+
+void tcOutputFile::Commit() {
+    Close();
     if (const std::string refused = ReplaceWith(m_path, m_partPath); !refused.empty()) {
         throw tcOutputError("cannot put " + Quoted(m_partPath) + " in the place of " +
                             Quoted(m_path) + ": " + refused);
+    }
+    m_bDone = true;
+    Unregister(m_partPath);
+    for (int attempt = 1; attempt < MOST_PART_FILES; ++attempt) {
+        RemoveName(PartPathFor(m_path, attempt));
+    }
+}
+
+void tcOutputFile::Keep() {
+    Close();
+    m_bDone = true;
+    Unregister(m_partPath);
+}
+
+void RemovePartFilesInProgress() noexcept {
+    for (std::atomic<const char*>& slot : g_partsInProgress) {
+        if (const char* path = slot.load()) {
+#if defined(_WIN32)
+            _wunlink(PathFromUtf8(path).c_str());
+#else
+            ::unlink(path);
+#endif
+        }
     }
 }
