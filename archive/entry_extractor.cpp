@@ -80,7 +80,8 @@ bool IsSameFolder(const std::string& a, const std::string& b) {
 // An entry stored under the archive's own name, in any case, would replace
 // it, or the link the user named it by, when it goes into the archive's
 // folder; a later run would then take it for the archive. Another name of
-// the very file (a hard link) is refused too.
+// the very file (a hard link) is refused too; a link elsewhere that leads to
+// it is replaced, not followed, and does no harm.
 void RefuseTheArchiveItself(const tcArchiveReader& archive, std::int32_t index,
                             const tcDirectoryRecord& record, const std::string& outputFolder,
                             const std::string& outputPath) {
@@ -89,7 +90,7 @@ void RefuseTheArchiveItself(const tcArchiveReader& archive, std::int32_t index,
             RefuseTheName(archive, index, record, ": it is the archive's own name");
         }
     }
-    if (archive.Identity() && IdentityOf(outputPath) == archive.Identity()) {
+    if (archive.Identity() && IdentityOf(outputPath, tcLinks::Stop) == archive.Identity()) {
         throw tcOutputError("cannot create '" + outputPath + "': it is the archive being read");
     }
 }

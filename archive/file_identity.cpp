@@ -40,7 +40,7 @@ std::optional<tcFileIdentity> IdentityOf(std::FILE* file) {
 #endif
 }
 
-std::optional<tcFileIdentity> IdentityOf(const std::string& path) {
+std::optional<tcFileIdentity> IdentityOf(const std::string& path, tcLinks links) {
 #if defined(_WIN32)
     // Backup semantics: folders open too.
     const HANDLE handle = CreateFileW(PathFromUtf8(path).c_str(), 0,
@@ -53,7 +53,9 @@ std::optional<tcFileIdentity> IdentityOf(const std::string& path) {
     return identity;
 #else
     struct stat status;
-    if (::stat(path.c_str(), &status) != 0) {
+    const int found =
+        links == tcLinks::Follow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
+    if (found != 0) {
         return std::nullopt;
     }
     return IdentityOfStat(status);

@@ -17,5 +17,6 @@ struct tcFileIdentity {
 
 // Nothing when the system cannot tell.
 std::optional<tcFileIdentity> IdentityOf(std::FILE* file);
-// Follows links; nothing when there is no such file.
-std::optional<tcFileIdentity> IdentityOf(const std::string& path);
+// Nothing when there is no such file.
+enum class tcLinks { Follow, Stop };
+std::optional<tcFileIdentity> IdentityOf(const std::string& path, tcLinks links = tcLinks::Follow);

@@ -52,8 +52,12 @@ void Unregister(const std::string& partPath) {
 // Removes `path` itself, a file or a link, never what a link leads to.
 // Returns the system's reason, empty when it is gone or was never there.
 std::string RemoveName(const std::string& path) {
+    const fs::path name = PathFromUtf8(path);
     std::error_code error;
-    fs::remove(PathFromUtf8(path), error);
+    if (!fs::exists(fs::symlink_status(name, error))) {
+        return {};
+    }
+    fs::remove(name, error);
     return error ? error.message() : std::string();
 }
 

@@ -84,7 +84,6 @@ TEST_F(EntryExtractor, ChunkLoopEndsWhenTheTotalReachesUnpackedSize) {
          small,
          {"SetProgressPos 0", "SetProgressPos 1000"}},
         {"ZeroSizeReadsNoChunk", 0, garbage, {}, {}},
-        {"NegativeSizeReadsNoChunk", -5, garbage, {}, {}},
         {"LastChunkMayPassUnpackedSize", 10, Chunk(Stream(small)), small, {"SetProgressPos 1000"}},
     };
     for (const auto& c : cases) {
@@ -113,6 +112,26 @@ TEST_F(EntryExtractor, OutputPathHasOneSeparator) {
     ASSERT_TRUE(ExtractEntry(archive, Output() + sep, 0, host));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(ReadFile(dir / "out/X.BIN"), (tcBytes{1, 2, 3}));
+}
+
+// A size below zero is the record's fault: the file there stays, and no
+// file is begun.
+TEST_F(EntryExtractor, NegativeSizeIsDamageAndKeepsTheOldFile) {
+    const tcBytes earlier = {'o', 'l', 'd'};
+    WriteFile(dir / "out/ENTRY.BIN", earlier);
+    for (const std::int32_t size : {-1, -5, INT32_MIN}) {
+        SCOPED_TRACE(size);
+        host.calls.clear();
+        const std::string archive = Archive({{"ENTRY.BIN", size, Chunk(Stream({}))}});
+        const tcExtractResult result = Extract(archive, 0);
+        EXPECT_EQ(result.status, tcExtractStatus::Damaged);
+        EXPECT_NE(result.cause.find("claims a size of " + std::to_string(size) + " bytes"),
+                  std::string::npos)
+            << result.cause;
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(ReadFile(dir / "out/ENTRY.BIN"), earlier);
+        EXPECT_FALSE(fs::exists(dir / "out/ENTRY.BIN.part"));
+    }
 }
 
 TEST_F(EntryExtractor, OverwritesAnExistingFile) {
@@ -256,16 +275,16 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
         {"CodedLiterals",
          {0x01, 0x04},
          "Literal setting: 1\nError: Variable-length literals are not supported.\n",
-         "Variable-length literals are not supported."},
-        {"BadMode", {0x07, 0x04}, "Literal setting: 7\nError: Bad header.\n", "Bad header."},
+         ": Variable-length literals are not supported ("},
+        {"BadMode", {0x07, 0x04}, "Literal setting: 7\nError: Bad header.\n", ": Bad header ("},
         {"BadDictionary",
          {0x00, 0x09},
          "Literal setting: 0\nError: Bad second header byte.\n",
-         "Bad second header byte."},
+         ": Bad second header byte ("},
         {"ArchiveEndsBeforeTheEntry",
          {},
          "Literal setting: -2147483648\nError: Bad header.\n",
-         "Bad header."},
+         ": Bad header ("},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,8 +297,7 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
             Archive({{"HALF.BIN", static_cast<std::int32_t>(2 * MIB), data}});
         const tcExtractResult result = Extract(archive, 0);
         EXPECT_EQ(result.status, tcExtractStatus::Damaged);
-        EXPECT_NE(result.cause.find(std::string("'HALF.BIN', chunk 2 at offset ")),
-                  std::string::npos)
+        EXPECT_EQ(result.cause.rfind("HALF.BIN: the archive is damaged in chunk 2 of 2: ", 0), 0u)
             << result.cause;
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         const std::string part = OutputPath(Output(), "HALF.BIN.part");
