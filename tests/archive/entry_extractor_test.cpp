@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
+#include "archive/archive_reader.h"
 #include "archive/layout.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
@@ -133,6 +138,71 @@ TEST_F(EntryExtractor, NegativeSizeIsDamageAndKeepsTheOldFile) {
         EXPECT_FALSE(fs::exists(dir / "out/ENTRY.BIN.part"));
     }
 }
+
+#if defined(__GLIBC__)
+// A stream over `bytes` whose reads fail with EIO from byte `failAt` on, as a
+// bad sector of an old CD does.
+struct tcFailingDisc {
+    tcBytes bytes;
+    std::size_t failAt;
+    std::size_t at = 0;
+};
+
+tcFilePtr OpenFailingDisc(tcFailingDisc& failing) {
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+        auto& disc = *static_cast<tcFailingDisc*>(cookie);
+        if (disc.at >= disc.failAt) {
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t count =
+            std::min({size, disc.failAt - disc.at, disc.bytes.size() - disc.at});
+        std::copy_n(disc.bytes.begin() + static_cast<std::ptrdiff_t>(disc.at), count, buffer);
+        disc.at += count;
+        return static_cast<ssize_t>(count);
+    };
+    io.seek = [](void* cookie, off64_t* offset, int whence) {
+        auto& disc = *static_cast<tcFailingDisc*>(cookie);
+        const off64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<off64_t>(disc.at)
+                                                  : static_cast<off64_t>(disc.bytes.size());
+        if (base + *offset < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        disc.at = static_cast<std::size_t>(base + *offset);
+        *offset = static_cast<off64_t>(disc.at);
+        return 0;
+    };
+    return tcFilePtr(fopencookie(&failing, "rb", io));
+}
+
+// A read error is the system's fault, not damage, wherever it strikes: in
+// a chunk's stream header, inside its tokens, or on the last byte once the
+// entry's size is reached, where the end of the data would pass for the
+// end of the entry. Nothing is left behind, and the old file stays.
+TEST_F(EntryExtractor, ReadErrorsAreFailuresOfTheSystem) {
+    const tcBytes content = PatternBytes(3000, 9);
+    const tcBytes archive = BuildArchive({ImplodedEntry("ENTRY.BIN", content, 5)});
+    const std::size_t stream = ARCHIVE_HEADER_SIZE + DIRECTORY_RECORD_SIZE + 36;
+    const tcBytes earlier = {'o', 'l', 'd'};
+    for (const std::size_t failAt : {stream, stream + 1, stream + 40, archive.size() - 1}) {
+        SCOPED_TRACE(failAt);
+        WriteFile(dir / "out/ENTRY.BIN", earlier);
+        tcFailingDisc disc{archive, failAt};
+        tcArchiveReader reader(dir / "PACKED.DAT", OpenFailingDisc(disc));
+        testing::internal::CaptureStdout();
+        const tcExtractResult result = ExtractEntry(reader, Output(), 0, host);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result.status, tcExtractStatus::Failed) << result.cause;
+        EXPECT_EQ(result.cause, "cannot read archive '" + dir / "PACKED.DAT" +
+                                    "' at 'ENTRY.BIN': " + std::strerror(EIO));
+        EXPECT_EQ(ReadFile(dir / "out/ENTRY.BIN"), earlier);
+        EXPECT_FALSE(fs::exists(dir / "out/ENTRY.BIN.part"));
+    }
+}
+#endif
 
 TEST_F(EntryExtractor, OverwritesAnExistingFile) {
     WriteFile(dir / "out/X.BIN", tcBytes(5000, 9));

@@ -9,6 +9,11 @@
 #include <map>
 #include <string>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "archive/utf8_path.h"
 #include "tests/cli/subprocess.h"
 #include "tests/support/files.h"
@@ -84,16 +89,68 @@ TEST_F(CliPaths, ExtractsFromAndIntoFoldersNamedInAnyScript) {
 
 // The check compares the files themselves, not their paths' bytes, which
 // the system may read in another code page.
+// The archive's own name, in any case, is refused in its folder as the
+// archive's fault, also when the folder is named and the archive found in
+// it; nothing is written beside it.
 TEST_F(CliPaths, AnEntryUnderTheArchivesOwnNameIsRefused) {
     const fs::path folder = dir.Path() / PathFromUtf8("Daggerfall \xe2\x82\xac"); // €
-    fs::create_directory(folder);
-    const tcBytes archive = BuildArchive({ImplodedEntry("PACKED.DAT", PatternBytes(4000, 81))});
-    WriteFile(folder / "PACKED.DAT", archive);
-    const tcRunResult run = Run({Utf8(folder / "PACKED.DAT"), Utf8(folder)});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("it is the archive being read"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadFile(folder / "PACKED.DAT"), archive);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    const struct {
+        const char* archiveName;
+        const char* stored;
+        bool folderOperand;
+    } cases[] = {
+        {"PACKED.DAT", "PACKED.DAT", false},
+        {"PACKED.DAT", "packed.dat", false},
+        {"packed.dat", "PACKED.DAT", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.archiveName) + " / " + c.stored);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        const tcBytes archive = BuildArchive({ImplodedEntry(c.stored, PatternBytes(4000, 81))});
+        WriteFile(folder / c.archiveName, archive);
+        const tcRunResult run = c.folderOperand ? Run({Utf8(folder)})
+                                                : Run({Utf8(folder / c.archiveName), Utf8(folder)});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("entry 0 is stored as '" + std::string(c.stored) +
+                               "', which is not a plain file name: it is the archive's own name"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadFile(folder / c.archiveName), archive);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+}
+
+// Stored names are Windows-1252 on every system: written as the characters
+// they stand for, shown the same way, format characters escaped.
+TEST_F(CliPaths, StoredNamesAreReadAsWindows1252) {
+    const struct {
+        std::string stored;
+        std::string file;  // UTF-8
+        std::string shown; // in the per-file line
+    } cases[] = {
+        {"\xe4\xf6\xfc.BSA", "\xc3\xa4\xc3\xb6\xc3\xbc.BSA", "\xc3\xa4\xc3\xb6\xc3\xbc.BSA"},
+        {"\x80\x99.SND", "\xe2\x82\xac\xe2\x84\xa2.SND", "\xe2\x82\xac\xe2\x84\xa2.SND"},
+        {"A\xad"
+         "B",
+         "A\xc2\xad"
+         "B",
+         "A\\u{00AD}B"},
+    };
+    const fs::path out = dir.Path() / "out";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(out);
+        fs::create_directory(out);
+        const tcBytes content = PatternBytes(700, 85);
+        const fs::path archive = dir.Path() / "PACKED.DAT";
+        WriteFile(archive, BuildArchive({ImplodedEntry(c.stored, content),
+                                         ImplodedEntry("DAGGER.SND", {1})}));
+        const tcRunResult run = Run({Utf8(archive), Utf8(out)});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadFile(out / PathFromUtf8(c.file)), content);
+        EXPECT_NE(run.err.find(c.shown + ": 700 bytes"), std::string::npos) << run.err;
+    }
 }
 
 // Names that Windows would write elsewhere or not at all, or that would
@@ -117,6 +174,22 @@ TEST_F(CliPaths, StoredNamesThatAreNotPlainAreRefused) {
         {"\x1b[2J", "\\x1b[2J"},
         {"\x1b]0;pwn\x07", "\\x1b]0;pwn\\x07"},
         {"OK\rFAKE.BSA", "OK\\x0dFAKE.BSA"},
+        {"A<B", "A<B"},
+        {"A>B", "A>B"},
+        {"\"Q\"", "\"Q\""},
+        {"A|B", "A|B"},
+        {"WHY?", "WHY?"},
+        {"*.BSA", "*.BSA"},
+        {"COM0", "COM0"},
+        {"lpt0.snd", "lpt0.snd"},
+        {"COM\xb9", "COM\xc2\xb9"},
+        {"COM\xb2.BSA", "COM\xc2\xb2.BSA"},
+        {"LPT\xb3", "LPT\xc2\xb3"},
+        {"A\x81"
+         "B",
+         "A\xef\xbf\xbd"
+         "B"},
+        {"\x9d", "\xef\xbf\xbd"},
     };
     const fs::path out = dir.Path() / "out";
     fs::create_directory(out);
@@ -125,13 +198,16 @@ TEST_F(CliPaths, StoredNamesThatAreNotPlainAreRefused) {
         const fs::path archive = dir.Path() / "PACKED.DAT";
         WriteFile(archive, BuildArchive({ImplodedEntry(c.name, PatternBytes(300, 82)),
                                          ImplodedEntry("DAGGER.SND", {1})}));
-        const tcRunResult run = Run({Utf8(archive), Utf8(out)});
-        EXPECT_EQ(run.status, 2);
-        EXPECT_NE(
-            run.err.find("entry 0 is stored as '" + c.shown + "', which is not a plain file name"),
-            std::string::npos)
-            << run.err;
-        EXPECT_FALSE(HasRawControl(run.err)) << run.err;
+        // Testing judges the name as extracting does.
+        for (const tcRunResult& run :
+             {Run({Utf8(archive), Utf8(out)}), Run({"-t", Utf8(archive)})}) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_NE(run.err.find("entry 0 is stored as '" + c.shown +
+                                   "', which is not a plain file name"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_FALSE(HasRawControl(run.err)) << run.err;
+        }
         EXPECT_TRUE(fs::is_empty(out));
     }
 }
@@ -161,5 +237,33 @@ TEST_F(CliPaths, EntryOneUnderEntryZerosNameIsRefused) {
     EXPECT_EQ(ReadFile(out / "ARCH3D.BSA"), arch);
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }
+
+#if !defined(_WIN32)
+// Only a regular file is an archive: a FIFO is refused at once rather than
+// waited on, and a pipe is not taken for a damaged archive.
+TEST_F(CliPaths, AnArchiveThatIsNoRegularFileIsRefusedAtOnce) {
+    const fs::path fifo = dir.Path() / "PACKED.DAT";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const tcRunResult run = Run({fifo.string(), (dir.Path() / "out").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot open archive '" + fifo.string() + "': it is not a regular file"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(dir.Path() / "out"));
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    tcStandardStreams streams;
+    streams.in = ends[0];
+    const pid_t child = StartProgram(KESTRUNE_CLI, {"-t", "/dev/stdin"}, streams);
+    ::close(ends[0]);
+    const tcBytes sample = ReadFile(KESTRUNE_SAMPLES "/PACKED.DAT");
+    const ssize_t written =
+        ::write(ends[1], sample.data(), std::min<std::size_t>(sample.size(), 4096));
+    ::close(ends[1]);
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(WaitForProgram(child), 1);
+}
+#endif
 
 } // namespace
