@@ -29,7 +29,7 @@ constexpr std::size_t ARCHIVE_STREAM_BUFFER = 64 * 1024;
 // when opened, so it is opened without waiting, and then told apart.
 tcFilePtr OpenForReading(const std::string& path) {
 #if defined(_WIN32)
-    tcFilePtr file(_wfopen(PathFromUtf8(path).c_str(), L"rb"));
+    tcFilePtr file(_wfopen(SystemPath(path).c_str(), L"rb"));
     if (!file) {
         CannotOpen(path, std::strerror(errno));
     }

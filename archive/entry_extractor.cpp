@@ -61,7 +61,7 @@ struct tcArchiveName {
 
 std::vector<tcArchiveName> NamesOfTheArchive(const std::string& sourcePath) {
     namespace fs = std::filesystem;
-    const fs::path named = PathFromUtf8(sourcePath);
+    const fs::path named = SystemPath(sourcePath);
     std::vector<tcArchiveName> names = {
         {ArchiveFolder(sourcePath), Utf8FromPath(named.filename())}};
     std::error_code unknown;

@@ -42,10 +42,13 @@ std::optional<tcFileIdentity> IdentityOf(std::FILE* file) {
 
 std::optional<tcFileIdentity> IdentityOf(const std::string& path, tcLinks links) {
 #if defined(_WIN32)
-    // Backup semantics: folders open too.
-    const HANDLE handle = CreateFileW(PathFromUtf8(path).c_str(), 0,
+    // Backup semantics: folders open too. A reparse point opened as itself
+    // is the link, not what it leads to.
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (links == tcLinks::Stop ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const HANDLE handle = CreateFileW(SystemPath(path).c_str(), 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                      nullptr, OPEN_EXISTING, flags, nullptr);
     const std::optional<tcFileIdentity> identity = IdentityOfHandle(handle);
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);

@@ -52,7 +52,7 @@ void Unregister(const std::string& partPath) {
 // Removes `path` itself, a file or a link, never what a link leads to.
 // Returns the system's reason, empty when it is gone or was never there.
 std::string RemoveName(const std::string& path) {
-    const fs::path name = PathFromUtf8(path);
+    const fs::path name = SystemPath(path);
     std::error_code error;
     if (!fs::exists(fs::symlink_status(name, error))) {
         return {};
@@ -66,8 +66,8 @@ std::string RemoveName(const std::string& path) {
 std::FILE* CreateExclusively(const std::string& path) {
 #if defined(_WIN32)
     const int fd =
-        _wopen(PathFromUtf8(path).c_str(),
-               _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        _wopen(SystemPath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+               _S_IREAD | _S_IWRITE);
     const auto close = _close;
     const auto fdopen = _fdopen;
 #else
@@ -91,8 +91,7 @@ std::FILE* CreateExclusively(const std::string& path) {
 // following it. Returns the system's reason, empty on success.
 std::string ReplaceWith(const std::string& to, const std::string& from) {
 #if defined(_WIN32)
-    if (MoveFileExW(PathFromUtf8(from).c_str(), PathFromUtf8(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING)) {
+    if (MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         return {};
     }
     return std::system_category().message(static_cast<int>(GetLastError()));
@@ -117,7 +116,7 @@ std::string Quoted(const std::string& path) {
 // after every byte was written.
 void RefuseAFolder(const std::string& path) {
     std::error_code notThere;
-    if (fs::is_directory(fs::symlink_status(PathFromUtf8(path), notThere))) {
+    if (fs::is_directory(fs::symlink_status(SystemPath(path), notThere))) {
         throw tcOutputError("cannot create " + Quoted(path) + ": " + std::strerror(EISDIR));
     }
 }
@@ -126,7 +125,7 @@ void RefuseAFolder(const std::string& path) {
 // them, report nothing useful, and then the writes find out.
 void RefuseWithoutRoom(const std::string& path, std::uint64_t size) {
     std::error_code unknown;
-    const fs::space_info space = fs::space(PathFromUtf8(path).parent_path(), unknown);
+    const fs::space_info space = fs::space(SystemPath(path).parent_path(), unknown);
     if (unknown || space.capacity == 0 || space.available == static_cast<std::uintmax_t>(-1)) {
         return;
     }
@@ -203,7 +202,7 @@ void RemovePartFilesInProgress() noexcept {
     for (std::atomic<const char*>& slot : g_partsInProgress) {
         if (const char* path = slot.load()) {
 #if defined(_WIN32)
-            _wunlink(PathFromUtf8(path).c_str());
+            _wunlink(SystemPath(path).c_str());
 #else
             ::unlink(path);
 #endif

@@ -12,6 +12,8 @@
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include "archive/utf8_path.h"
@@ -87,11 +89,28 @@ TEST_F(CliPaths, ExtractsFromAndIntoFoldersNamedInAnyScript) {
     }
 }
 
-// The check compares the files themselves, not their paths' bytes, which
-// the system may read in another code page.
+// A folder deeper than Windows' classic limit of 260 characters is searched
+// and written like any other.
+TEST_F(CliPaths, FoldersPastTheClassicLengthWork) {
+    fs::path folder = dir.Path();
+    while (Utf8(folder).size() < 330) {
+        folder /= std::string(60, 'd');
+    }
+    fs::create_directories(SystemPath(Utf8(folder)));
+    WriteFile(SystemPath(Utf8(folder / "PACKED.DAT")),
+              ReadFile(PathFromUtf8(KESTRUNE_SAMPLES "/PACKED.DAT")));
+    const tcRunResult run = Run({Utf8(folder)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const auto& [file, digest] : SampleDigests()) {
+        EXPECT_EQ(Sha256Hex(ReadFile(SystemPath(Utf8(folder / file)))), digest) << file;
+    }
+}
+
 // The archive's own name, in any case, is refused in its folder as the
 // archive's fault, also when the folder is named and the archive found in
-// it; nothing is written beside it.
+// it; nothing is written beside it. The check compares the files
+// themselves, not their paths' bytes, which the system may read in another
+// code page.
 TEST_F(CliPaths, AnEntryUnderTheArchivesOwnNameIsRefused) {
     const fs::path folder = dir.Path() / PathFromUtf8("Daggerfall \xe2\x82\xac"); // €
     const struct {
@@ -257,11 +276,11 @@ TEST_F(CliPaths, AnArchiveThatIsNoRegularFileIsRefusedAtOnce) {
     streams.in = ends[0];
     const pid_t child = StartProgram(KESTRUNE_CLI, {"-t", "/dev/stdin"}, streams);
     ::close(ends[0]);
+    // The program may be gone before the archive's bytes are all written.
+    std::signal(SIGPIPE, SIG_IGN);
     const tcBytes sample = ReadFile(KESTRUNE_SAMPLES "/PACKED.DAT");
-    const ssize_t written =
-        ::write(ends[1], sample.data(), std::min<std::size_t>(sample.size(), 4096));
+    [[maybe_unused]] const ssize_t written = ::write(ends[1], sample.data(), sample.size());
     ::close(ends[1]);
-    EXPECT_GT(written, 0);
     EXPECT_EQ(WaitForProgram(child), 1);
 }
 #endif
