@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "archive/shown_text.h"
 #include "archive/utf8_path.h"
 
 #if defined(_WIN32)
@@ -14,10 +15,6 @@
 #endif
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
 
 constexpr std::size_t ARCHIVE_STREAM_BUFFER = 64 * 1024;
 

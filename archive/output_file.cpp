@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "archive/shown_text.h"
 #include "archive/utf8_path.h"
 
 #if defined(_WIN32)
@@ -101,10 +102,6 @@ std::string ReplaceWith(const std::string& to, const std::string& from) {
     }
     return std::strerror(errno);
 #endif
-}
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
 }
 
 [[noreturn]] void Fail(const char* doing, const std::string& path, int error) {

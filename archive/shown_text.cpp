@@ -95,3 +95,10 @@ std::string Escaped(std::string_view text) {
     }
     return shown;
 }
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "'";
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}

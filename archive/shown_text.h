@@ -11,3 +11,7 @@
 // U+202E, U+2060-U+2064, U+2066-U+2069, U+FEFF and their kin) are shown as
 // \u{202E}, so that no shown name can pass for another.
 std::string Escaped(std::string_view text);
+
+// A path or name as the program's messages quote it: between single quotes,
+// as it is; whoever shows the message escapes it.
+std::string Quoted(std::string_view text);

@@ -89,6 +89,21 @@ TEST_F(CliPaths, ExtractsFromAndIntoFoldersNamedInAnyScript) {
     }
 }
 
+// A path of the user's own is shown with its invisible format characters
+// escaped, so that what is shown is what is there.
+TEST_F(CliPaths, InvisibleCharactersInTheUsersPathsAreShown) {
+    const fs::path folder =
+        dir.Path() / PathFromUtf8("gpj\xe2\x80\xae.exe \xe2\x80\x8b\xef\xbb\xbf"); // RLO, ZWSP, BOM
+    fs::create_directory(folder);
+    WriteFile(folder / "PACKED.DAT", ReadFile(PathFromUtf8(KESTRUNE_SAMPLES "/PACKED.DAT")));
+    const tcRunResult run = Run({Utf8(folder)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("gpj\\u{202E}.exe \\u{200B}\\u{FEFF}"), std::string::npos) << run.err;
+    for (const char* hidden : {"\xe2\x80\xae", "\xe2\x80\x8b", "\xef\xbb\xbf"}) {
+        EXPECT_EQ(run.err.find(hidden), std::string::npos) << run.err;
+    }
+}
+
 // A folder deeper than Windows' classic limit of 260 characters is searched
 // and written like any other.
 TEST_F(CliPaths, FoldersPastTheClassicLengthWork) {
