@@ -28,6 +28,9 @@ constexpr char PATH_SEPARATOR = '/';
 
 using tcChunkWriter = std::function<void(const std::uint8_t*, std::size_t)>;
 
+// An entry extracted ahead of its turn whose work was dropped; nobody sees it.
+const tcExtractResult DROPPED = {tcExtractStatus::Failed, "dropped before its turn"};
+
 [[noreturn]] void RefuseTheName(const tcArchiveReader& archive, std::int32_t index,
                                 const tcDirectoryRecord& record, const std::string& why) {
     throw tcArchiveDamage("archive '" + archive.Path() + "': entry " + std::to_string(index) +
@@ -116,12 +119,16 @@ std::int64_t ChunksFor(std::int32_t size) {
 // produced reach the record's unpackedSize. Every byte a chunk expands to is
 // kept, also past unpackedSize.
 tcExtractResult ExpandChunks(tcArchiveReader& archive, const tcDirectoryRecord& record,
-                             std::uint8_t* buffer, IExtractHost& host, const tcChunkWriter& write) {
+                             std::uint8_t* buffer, IExtractHost& host, const tcChunkWriter& write,
+                             const tcEntryGate* gate) {
     host.ShowFileName(record.fileName);
     host.SetProgressRange(record.unpackedSize);
     tcDecoderLog& log = host.DecoderLog();
     std::int64_t total = 0;
     for (std::int64_t chunk = 1; total < record.unpackedSize; ++chunk) {
+        if (gate && gate->Dropped()) {
+            return DROPPED;
+        }
         const long streamOffset = archive.Position();
         const auto damaged = [&](const std::string& why) {
             const std::int64_t chunks = ChunksFor(record.unpackedSize);
@@ -181,7 +188,7 @@ template <typename Body> tcExtractResult Guarded(Body body) {
 }
 
 tcExtractResult ExtractFrom(tcArchiveReader& archive, const std::string& outputFolder,
-                            std::int32_t index, IExtractHost& host) {
+                            std::int32_t index, IExtractHost& host, tcEntryGate* gate) {
     const tcDirectoryRecord record = OpenEntry(archive, index);
     const std::string outputPath = OutputPath(outputFolder, record.fileName);
     RefuseTheArchiveItself(archive, index, record, outputFolder, outputPath);
@@ -189,7 +196,10 @@ tcExtractResult ExtractFrom(tcArchiveReader& archive, const std::string& outputF
     tcOutputFile output(outputPath, static_cast<std::uint64_t>(record.unpackedSize));
     tcExtractResult result = ExpandChunks(
         archive, record, buffer.get(), host,
-        [&](const std::uint8_t* bytes, std::size_t size) { output.Write(bytes, size); });
+        [&](const std::uint8_t* bytes, std::size_t size) { output.Write(bytes, size); }, gate);
+    if (result && gate && !gate->AwaitTurn()) {
+        return DROPPED;
+    }
     if (result) {
         output.Commit();
     } else if (output.BytesWritten() > 0) {
@@ -225,13 +235,18 @@ tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& o
                              std::int32_t index, IExtractHost& host) {
     return Guarded([&] {
         tcArchiveReader archive(sourcePath);
-        return ExtractFrom(archive, outputFolder, index, host);
+        return ExtractFrom(archive, outputFolder, index, host, nullptr);
     });
 }
 
 tcExtractResult ExtractEntry(tcArchiveReader& archive, const std::string& outputFolder,
                              std::int32_t index, IExtractHost& host) {
-    return Guarded([&] { return ExtractFrom(archive, outputFolder, index, host); });
+    return Guarded([&] { return ExtractFrom(archive, outputFolder, index, host, nullptr); });
+}
+
+tcExtractResult ExtractEntryAhead(tcArchiveReader& archive, const std::string& outputFolder,
+                                  std::int32_t index, IExtractHost& host, tcEntryGate& gate) {
+    return Guarded([&] { return ExtractFrom(archive, outputFolder, index, host, &gate); });
 }
 
 tcExtractResult TestEntry(const std::string& sourcePath, std::int32_t index, IExtractHost& host) {
@@ -239,8 +254,8 @@ tcExtractResult TestEntry(const std::string& sourcePath, std::int32_t index, IEx
         tcArchiveReader archive(sourcePath);
         const tcDirectoryRecord record = OpenEntry(archive, index);
         const auto buffer = AllocateChunkBuffer();
-        return ExpandChunks(archive, record, buffer.get(), host,
-                            [](const std::uint8_t*, std::size_t) {});
+        return ExpandChunks(
+            archive, record, buffer.get(), host, [](const std::uint8_t*, std::size_t) {}, nullptr);
     });
 }
 

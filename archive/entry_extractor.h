@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "archive/archive_reader.h"
+#include "archive/entry_gate.h"
 #include "archive/extract_host.h"
 #include "archive/extract_result.h"
 
@@ -41,6 +42,12 @@ tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& o
 // its entries from: never from a file that the command itself wrote.
 tcExtractResult ExtractEntry(tcArchiveReader& archive, const std::string& outputFolder,
                              std::int32_t index, IExtractHost& host);
+
+// As the ExtractEntry above, ahead of the entry's turn (tcEntryAhead): every
+// chunk first asks `gate` whether the work was dropped, and the finished
+// file is put in place only once the gate opens.
+tcExtractResult ExtractEntryAhead(tcArchiveReader& archive, const std::string& outputFolder,
+                                  std::int32_t index, IExtractHost& host, tcEntryGate& gate);
 
 // Opens the archive for a command into `archive`; a failure is told as
 // ExtractEntry tells it.
