@@ -202,7 +202,7 @@ tcExtractResult ExtractFrom(tcArchiveReader& archive, const std::string& outputF
     }
     if (result) {
         output.Commit();
-    } else if (output.BytesWritten() > 0) {
+    } else if (result.status == tcExtractStatus::Damaged && output.BytesWritten() > 0) {
         // Damage, found by the decoder: what came before it is all there is.
         output.Keep();
         result.cause += "; what was expanded is kept in '" + output.PartPath() + "'";
