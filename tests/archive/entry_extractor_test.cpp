@@ -12,6 +12,7 @@
 #include "archive/layout.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/stored_names.h"
 #include "tools/implode/archive_builder.h"
 #include "tools/implode/compressor.h"
 
@@ -248,18 +249,6 @@ TEST_F(EntryExtractor, ArchiveFaultsAreDamageFoundBeforeAnyOutput) {
         {"NegativeDataOffset", withRecord(3, "GOOD.BIN", -1),
          "lies at offset -1, which cannot be reached"},
         {"DataOffsetWrapsNegative", withRecord(3, "GOOD.BIN", 0x7FFFFFF0), "cannot be reached"},
-        {"NameWithBackslash", withRecord(3, "..\\GOOD", 33), "not a plain file name"},
-        {"NameWithSlash", withRecord(3, "../GOOD", 33), "not a plain file name"},
-        {"NameWithColon", withRecord(3, "C:GOOD", 33), "not a plain file name"},
-        {"NameOneDot", withRecord(3, ".", 33), "not a plain file name"},
-        {"NameTwoDots", withRecord(3, "..", 33), "not a plain file name"},
-        {"NameEmpty", withRecord(3, "", 33), "entry 0 is stored as '', which is not a plain"},
-        {"NameWithEscape", withRecord(3, "\x1b[2J", 33), "not a plain file name"},
-        {"NameWithCarriageReturn", withRecord(3, "OK\rFAKE.BSA", 33), "not a plain file name"},
-        {"NameOfADevice", withRecord(3, "nul.snd", 33), "not a plain file name"},
-        {"NameOfTheConsole", withRecord(3, "CON", 33), "not a plain file name"},
-        {"NameEndsInADot", withRecord(3, "GOOD.BIN.", 33), "not a plain file name"},
-        {"NameEndsInASpace", withRecord(3, "GOOD.BIN ", 33), "not a plain file name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,6 +261,24 @@ TEST_F(EntryExtractor, ArchiveFaultsAreDamageFoundBeforeAnyOutput) {
         EXPECT_TRUE(fs::is_empty(Output()));
         EXPECT_TRUE(host.calls.empty());
         EXPECT_EQ(printed, "");
+    }
+    for (const tcStoredName& name : StoredNames()) {
+        if (name.plain) {
+            continue;
+        }
+        SCOPED_TRACE(name.shown);
+        const std::string path = dir / "PACKED.DAT";
+        WriteFile(path, withRecord(3, name.stored, 33));
+        for (const tcExtractResult& result : {Extract(path, 0), TestEntry(path, 0, host)}) {
+            EXPECT_EQ(result.status, tcExtractStatus::Damaged);
+            EXPECT_NE(result.cause.find("archive '" + path + "': entry 0 is stored as '" +
+                                        NameFromWindows1252(name.stored) +
+                                        "', which is not a plain file name"),
+                      std::string::npos)
+                << result.cause;
+        }
+        EXPECT_TRUE(fs::is_empty(Output()));
+        EXPECT_TRUE(host.calls.empty());
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "archive/shown_text.h"
+#include "tests/support/stored_names.h"
+
 namespace {
 
 TEST(Layout, DecodesLittleEndianSignedFields) {
@@ -66,78 +69,12 @@ TEST(Layout, StoredNamesReadAsWindows1252) {
     }
 }
 
-// The stored bytes, read as the extractor reads them, then judged.
+// The stored bytes, read as the extractor reads them, then judged and shown.
 TEST(Layout, PlainFileNames) {
-    struct {
-        const char* stored;
-        bool plain;
-    } const cases[] = {
-        {"ARCH3D.BSA", true},
-        {"...X", true},
-        {".hidden", true},
-        {"CONSOLE.BSA", true},
-        {"COM10", true},
-        {"COM", true},
-        {"ACON", true},
-        {"NULL", true},
-        {"A B.SND", true},
-        {"\xe4.BSA", true},
-        {"\xc3\xa4.BSA", true}, // two Windows-1252 characters
-        {"COM\xbc", true},      // ¼ is no port number
-        {"\xa0", true},         // a no-break space is not dropped
-        {"", false},
-        {".", false},
-        {"..", false},
-        {"...", false},
-        {"A\\B", false},
-        {"A/B", false},
-        {"C:X", false},
-        {"\\", false},
-        {"../X", false},
-        {"A<B", false},
-        {"A>B", false},
-        {"\"Q\"", false},
-        {"A|B", false},
-        {"WHAT?", false},
-        {"*.BSA", false},
-        {"ESC\x1b[2J", false},
-        {"OK\rFAKE.BSA", false},
-        {"BEL\x07", false},
-        {"TAB\tX", false},
-        {"\x1b]0;title\x07", false},
-        {"DEL\x7f", false},
-        {"A\x81", false},
-        {"\x8d.BSA", false},
-        {"\x8f", false},
-        {"\x90", false},
-        {"X\x9d", false},
-        {"ARCH3D.BSA.", false},
-        {"ARCH3D.BSA ", false},
-        {"CON", false},
-        {"con", false},
-        {"Prn.txt", false},
-        {"AUX", false},
-        {"NUL", false},
-        {"nul.snd", false},
-        {"NUL .SND", false},
-        {"COM0", false},
-        {"COM1", false},
-        {"com9.bsa", false},
-        {"LPT0.SND", false},
-        {"LPT1", false},
-        {"LPT9.X.Y", false},
-        {"COM\xb9", false}, // COM¹
-        {"com\xb2.dat", false},
-        {"COM\xb3", false},
-        {"LPT\xb9", false},
-        {"lpt\xb2", false},
-        {"LPT\xb3.SND", false},
-        {"CONIN$", false},
-        {"conout$.dat", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsPlainFileName(NameFromWindows1252(c.stored)), c.plain)
-            << '"' << c.stored << '"';
+    for (const tcStoredName& name : StoredNames()) {
+        const std::string read = NameFromWindows1252(name.stored);
+        EXPECT_EQ(IsPlainFileName(read), name.plain) << '"' << name.stored << '"';
+        EXPECT_EQ(Escaped(read), name.shown) << '"' << name.stored << '"';
     }
 }
 

@@ -16,10 +16,12 @@
 #include <csignal>
 #endif
 
+#include "archive/layout.h"
 #include "archive/utf8_path.h"
 #include "tests/cli/subprocess.h"
 #include "tests/support/files.h"
 #include "tests/support/sha256.h"
+#include "tests/support/stored_names.h"
 #include "tools/implode/archive_builder.h"
 
 namespace fs = std::filesystem;
@@ -155,35 +157,26 @@ TEST_F(CliPaths, AnEntryUnderTheArchivesOwnNameIsRefused) {
     }
 }
 
-// Stored names are Windows-1252 on every system: written as the characters
-// they stand for, shown the same way, format characters escaped.
-TEST_F(CliPaths, StoredNamesAreReadAsWindows1252) {
-    const struct {
-        std::string stored;
-        std::string file;  // UTF-8
-        std::string shown; // in the per-file line
-    } cases[] = {
-        {"\xe4\xf6\xfc.BSA", "\xc3\xa4\xc3\xb6\xc3\xbc.BSA", "\xc3\xa4\xc3\xb6\xc3\xbc.BSA"},
-        {"\x80\x99.SND", "\xe2\x82\xac\xe2\x84\xa2.SND", "\xe2\x82\xac\xe2\x84\xa2.SND"},
-        {"A\xad"
-         "B",
-         "A\xc2\xad"
-         "B",
-         "A\\u{00AD}B"},
-    };
+// Stored names are Windows-1252 on every system: a plain one is written as
+// the characters it stands for and shown the same way, format characters
+// escaped.
+TEST_F(CliPaths, PlainStoredNamesAreWrittenAsTheyRead) {
     const fs::path out = dir.Path() / "out";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+    for (const tcStoredName& name : StoredNames()) {
+        if (!name.plain) {
+            continue;
+        }
+        SCOPED_TRACE(name.shown);
         fs::remove_all(out);
         fs::create_directory(out);
         const tcBytes content = PatternBytes(700, 85);
         const fs::path archive = dir.Path() / "PACKED.DAT";
-        WriteFile(archive, BuildArchive({ImplodedEntry(c.stored, content),
+        WriteFile(archive, BuildArchive({ImplodedEntry(name.stored, content),
                                          ImplodedEntry("DAGGER.SND", {1})}));
         const tcRunResult run = Run({Utf8(archive), Utf8(out)});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(ReadFile(out / PathFromUtf8(c.file)), content);
-        EXPECT_NE(run.err.find(c.shown + ": 700 bytes"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFile(out / PathFromUtf8(NameFromWindows1252(name.stored))), content);
+        EXPECT_NE(run.err.find(name.shown + ": 700 bytes"), std::string::npos) << run.err;
     }
 }
 
@@ -191,46 +184,15 @@ TEST_F(CliPaths, StoredNamesAreReadAsWindows1252) {
 // drive the terminal, are the archive's fault: exit status 2, nothing
 // written, and the name shown escaped.
 TEST_F(CliPaths, StoredNamesThatAreNotPlainAreRefused) {
-    const struct {
-        std::string name;
-        std::string shown; // as the error line shows it
-    } cases[] = {
-        {"NUL", "NUL"},
-        {"nul.snd", "nul.snd"},
-        {"CON", "CON"},
-        {"aux.BSA", "aux.BSA"},
-        {"COM1", "COM1"},
-        {"LPT9.BSA", "LPT9.BSA"},
-        {"CONOUT$", "CONOUT$"},
-        {"ARCH3D.BSA.", "ARCH3D.BSA."},
-        {"ARCH3D.BSA ", "ARCH3D.BSA "},
-        {"", ""},
-        {"\x1b[2J", "\\x1b[2J"},
-        {"\x1b]0;pwn\x07", "\\x1b]0;pwn\\x07"},
-        {"OK\rFAKE.BSA", "OK\\x0dFAKE.BSA"},
-        {"A<B", "A<B"},
-        {"A>B", "A>B"},
-        {"\"Q\"", "\"Q\""},
-        {"A|B", "A|B"},
-        {"WHY?", "WHY?"},
-        {"*.BSA", "*.BSA"},
-        {"COM0", "COM0"},
-        {"lpt0.snd", "lpt0.snd"},
-        {"COM\xb9", "COM\xc2\xb9"},
-        {"COM\xb2.BSA", "COM\xc2\xb2.BSA"},
-        {"LPT\xb3", "LPT\xc2\xb3"},
-        {"A\x81"
-         "B",
-         "A\xef\xbf\xbd"
-         "B"},
-        {"\x9d", "\xef\xbf\xbd"},
-    };
     const fs::path out = dir.Path() / "out";
     fs::create_directory(out);
-    for (const auto& c : cases) {
+    for (const tcStoredName& c : StoredNames()) {
+        if (c.plain) {
+            continue;
+        }
         SCOPED_TRACE(c.shown);
         const fs::path archive = dir.Path() / "PACKED.DAT";
-        WriteFile(archive, BuildArchive({ImplodedEntry(c.name, PatternBytes(300, 82)),
+        WriteFile(archive, BuildArchive({ImplodedEntry(c.stored, PatternBytes(300, 82)),
                                          ImplodedEntry("DAGGER.SND", {1})}));
         // Testing judges the name as extracting does.
         for (const tcRunResult& run :
