@@ -10,6 +10,10 @@
 #include "archive/layout.h"
 #include "archive/utf8_path.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,6 +28,39 @@ std::string Joined(std::initializer_list<std::string_view> pieces) {
         text += piece;
     }
     return text;
+}
+
+// The names of the regular files in `folder`, or an error.
+std::vector<std::string> RegularFilesIn(const fs::path& folder, std::error_code& error) {
+    std::vector<std::string> files;
+#if defined(_WIN32)
+    // The C runtime's stat, behind std::filesystem's entries, takes no
+    // \\?\ path, so the folder's own listing tells the kinds apart.
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder / L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        error.assign(static_cast<int>(GetLastError()), std::system_category());
+        return files;
+    }
+    do {
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0) {
+            files.push_back(Utf8FromPath(fs::path(found.cFileName)));
+        }
+    } while (FindNextFileW(search, &found));
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        error.assign(static_cast<int>(GetLastError()), std::system_category());
+    }
+    FindClose(search);
+#else
+    fs::directory_iterator entry(folder, error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        std::error_code typeError;
+        if (entry->is_regular_file(typeError)) {
+            files.push_back(Utf8FromPath(entry->path().filename()));
+        }
+    }
+#endif
+    return files;
 }
 
 } // namespace
@@ -46,19 +83,12 @@ std::optional<tcArchiveChoice> ChooseArchive(std::vector<std::string> fileNames)
 }
 
 tcArchiveLocation LocateArchive(std::string_view path) {
-    const fs::path folder = PathFromUtf8(path);
+    const fs::path folder = SystemPath(path);
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
         return {tcArchiveOperand::File, std::string(path), ""};
     }
-    std::vector<std::string> files;
-    fs::directory_iterator entry(folder, error);
-    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-        std::error_code typeError;
-        if (entry->is_regular_file(typeError)) {
-            files.push_back(Utf8FromPath(entry->path().filename()));
-        }
-    }
+    std::vector<std::string> files = RegularFilesIn(folder, error);
     if (error) {
         return {tcArchiveOperand::NoneInFolder, "",
                 Joined({"Cannot search folder '", path, "' for ", ARCHIVE_NAME, ": ",
@@ -69,7 +99,7 @@ tcArchiveLocation LocateArchive(std::string_view path) {
         return {tcArchiveOperand::NoneInFolder, "",
                 Joined({"No ", ARCHIVE_NAME, " in folder '", path, "'."})};
     }
-    const std::string archive = Utf8FromPath(folder / PathFromUtf8(choice->name));
+    const std::string archive = Utf8FromPath(PathFromUtf8(path) / PathFromUtf8(choice->name));
     std::string message = Joined({"Found '", archive, "'"});
     for (std::size_t i = 0; i < choice->others.size(); ++i) {
         message += Joined({i == 0 ? "; passed over '" : "', '", choice->others[i]});

@@ -3,38 +3,83 @@
 #include <cerrno>
 #include <cstring>
 
+#include "archive/shown_text.h"
 #include "archive/utf8_path.h"
+
+#if defined(_WIN32)
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
-
 constexpr std::size_t ARCHIVE_STREAM_BUFFER = 64 * 1024;
 
-std::FILE* OpenForReading(const std::string& path) {
+[[noreturn]] void CannotOpen(const std::string& path, const char* why) {
+    throw tcArchiveError("cannot open archive " + Quoted(path) + ": " + why);
+}
+
+// Only a regular file can be the archive. A FIFO would wait for a writer
+// when opened, so it is opened without waiting, and then told apart.
+tcFilePtr OpenForReading(const std::string& path) {
 #if defined(_WIN32)
-    return _wfopen(PathFromUtf8(path).c_str(), L"rb");
+    tcFilePtr file(_wfopen(SystemPath(path).c_str(), L"rb"));
+    if (!file) {
+        CannotOpen(path, std::strerror(errno));
+    }
+    struct _stat64 status;
+    if (_fstat64(_fileno(file.get()), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        CannotOpen(path, (status.st_mode & _S_IFMT) == _S_IFDIR ? "it is a folder"
+                                                                : "it is not a regular file");
+    }
+    return file;
 #else
-    return std::fopen(path.c_str(), "rb");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        CannotOpen(path, std::strerror(errno));
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        CannotOpen(path, S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    tcFilePtr file(::fdopen(fd, "rb"));
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        CannotOpen(path, std::strerror(error));
+    }
+    return file;
 #endif
 }
 
 } // namespace
 
 tcArchiveReader::tcArchiveReader(const std::string& path)
+    : tcArchiveReader(path, OpenForReading(path)) {}
+
+tcArchiveReader::tcArchiveReader(const std::string& path, tcFilePtr file)
     : m_path(path), m_streamBuffer(std::make_unique<char[]>(ARCHIVE_STREAM_BUFFER)),
-      m_file(OpenForReading(path)) {
-    if (!m_file) {
-        throw tcArchiveError("cannot open archive " + Quoted(m_path) + ": " + std::strerror(errno));
-    }
+      m_file(std::move(file)), m_identity(IdentityOf(m_file.get())) {
     // The decoder takes the archive one byte at a time from the stream's
     // buffer; a larger one than the default means far fewer reads of the file.
     std::setvbuf(m_file.get(), m_streamBuffer.get(), _IOFBF, ARCHIVE_STREAM_BUFFER);
     std::uint8_t bytes[ARCHIVE_HEADER_SIZE];
     ReadExactly(bytes, "archive header");
     m_header = DecodeArchiveHeader(bytes);
+}
+
+tcArchiveReader tcArchiveReader::Reopen() const {
+    tcArchiveReader again(m_path);
+    if (again.m_identity != m_identity) {
+        throw tcArchiveError("cannot read archive " + Quoted(m_path) +
+                             " again: another file has taken its name");
+    }
+    return again;
 }
 
 tcDirectoryRecord tcArchiveReader::ReadRecord(std::int32_t index) {
@@ -57,6 +102,14 @@ void tcArchiveReader::SkipChunkHeader() {
     // A seek past the end is harmless: the next chunk then finds no stream
     // header, which the decoder reports.
     std::fseek(m_file.get(), CHUNK_HEADER_SIZE, SEEK_CUR);
+}
+
+void tcArchiveReader::CheckStream(const std::string& entry) const {
+    if (std::ferror(m_file.get())) {
+        const int error = errno != 0 ? errno : EIO;
+        throw tcArchiveError("cannot read archive " + Quoted(m_path) + " at '" + entry +
+                             "': " + std::strerror(error));
+    }
 }
 
 void tcArchiveReader::SeekTo(std::int32_t offset, const std::string& what) {

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "archive/file_identity.h"
 #include "archive/layout.h"
 
 // An archive that the system cannot open or read. what() names the file and
@@ -31,12 +33,23 @@ using tcFilePtr = std::unique_ptr<std::FILE, tcFileCloser>;
 
 // An open PACKED.DAT with its header read. Every read is checked, so no byte
 // that was not read is ever used as a value.
+//
+// The reader is the archive for a whole command: what is read through it
+// comes from the file that was opened, whatever happens to its name.
 class tcArchiveReader {
 public:
     // Opens `path` ("rb") and reads the 8-byte header. Throws tcArchiveError
-    // when the file cannot be opened or read, tcArchiveDamage when it is too
-    // short; so do the other reads and seeks.
+    // when the file cannot be opened or read, or is not a regular file (a
+    // FIFO, a device or a folder is refused without waiting for a writer),
+    // tcArchiveDamage when it is too short; so do the other reads and seeks.
     explicit tcArchiveReader(const std::string& path);
+    // The same over a stream that is already open, named `path`.
+    tcArchiveReader(const std::string& path, tcFilePtr file);
+
+    // A second reader of the same file with a position of its own, opened by
+    // the path again; throws tcArchiveError if the path no longer leads to
+    // this reader's file.
+    tcArchiveReader Reopen() const;
 
     // Reads directory record `index`; nothing checks how many records exist.
     tcDirectoryRecord ReadRecord(std::int32_t index);
@@ -44,9 +57,14 @@ public:
     void SeekToFirstStream(const tcDirectoryRecord& record);
     // Steps over the chunk header that follows a chunk's stream.
     void SkipChunkHeader();
+    // After the decoder read a chunk of `entry`: throws tcArchiveError, with
+    // the system's reason, if a read failed, which the decoder cannot tell
+    // from the end of the data.
+    void CheckStream(const std::string& entry) const;
 
     std::FILE* Stream() const { return m_file.get(); }
     const std::string& Path() const { return m_path; }
+    const std::optional<tcFileIdentity>& Identity() const { return m_identity; }
     const tcArchiveHeader& Header() const { return m_header; }
     long Position() const { return std::ftell(m_file.get()); }
 
@@ -60,4 +78,5 @@ private:
     std::unique_ptr<char[]> m_streamBuffer;
     tcFilePtr m_file;
     tcArchiveHeader m_header{};
+    std::optional<tcFileIdentity> m_identity;
 };

@@ -2,16 +2,59 @@
 
 #include "archive/entry_extractor.h"
 
+#include <exception>
+#include <optional>
+#include <thread>
+
+#include "archive/entry_ahead.h"
+
+namespace {
+
+// Entry 1 on a second thread while entry 0 is extracted, where there is one
+// to start; nothing tells it from extracting them one after the other.
+void StartEntryOne(std::optional<tcEntryAhead>& ahead, const tcArchiveReader& archive,
+                   const std::string& outputFolder, tcThreads threads) {
+    if (threads == tcThreads::Two) {
+        try {
+            ahead.emplace(archive, outputFolder, 1);
+        } catch (const std::exception&) {
+            ahead.reset(); // no thread, or no second reader: entry 1 waits its turn
+        }
+    }
+}
+
+tcExtractResult ExtractBothEntries(tcArchiveReader& archive, const std::string& outputFolder,
+                                   IExtractHost& host, tcThreads threads) {
+    std::optional<tcEntryAhead> entryOne;
+    StartEntryOne(entryOne, archive, outputFolder, threads);
+    tcExtractResult result = ExtractEntry(archive, outputFolder, 0, host);
+    if (!result) {
+        return result; // entry 1 was never tried: its work is dropped
+    }
+    return entryOne ? entryOne->Finish(host) : ExtractEntry(archive, outputFolder, 1, host);
+}
+
+} // namespace
+
+tcThreads ThreadsAtHand() {
+    return std::thread::hardware_concurrency() >= 2 ? tcThreads::Two : tcThreads::One;
+}
+
 tcExtractResult OnExtract(IExtractHost& host) {
+    return OnExtract(host, ThreadsAtHand());
+}
+
+tcExtractResult OnExtract(IExtractHost& host, tcThreads threads) {
     const tcExtractPaths paths = host.FetchPaths();
     if (paths.sourcePath.empty() || paths.outputFolder.empty()) {
         host.ShowWarning(MISSING_PATHS_TEXT, MISSING_PATHS_CAPTION, "");
         return {tcExtractStatus::MissingPaths, std::string(MISSING_PATHS_TEXT)};
     }
     host.EnableClose(false);
-    tcExtractResult result = ExtractEntry(paths.sourcePath, paths.outputFolder, 0, host);
+    std::optional<tcArchiveReader> archive;
+    tcExtractResult result = OpenArchive(paths.sourcePath, archive);
     if (result) {
-        result = ExtractEntry(paths.sourcePath, paths.outputFolder, 1, host);
+        result = ExtractBothEntries(*archive, paths.outputFolder, host, threads);
     }
     if (result) {
         host.SetProgressPos(0);

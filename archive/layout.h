@@ -22,7 +22,8 @@ struct tcArchiveHeader {
 
 struct tcDirectoryRecord {
     std::int32_t unpackedSize; // what the entry expands to; compared signed
-    // The stored name up to its NUL, or all 13 bytes of a field without one.
+    // The stored name up to its NUL, or all 13 bytes of a field without one,
+    // read as Windows-1252 (NameFromWindows1252).
     std::string fileName;
     std::int32_t dataOffset; // file offset of the entry's first chunk header
 };
@@ -40,14 +41,24 @@ std::int32_t DirectoryRecordOffset(const tcArchiveHeader& header, std::int32_t i
 // again in 32-bit arithmetic.
 std::int32_t FirstStreamOffset(const tcDirectoryRecord& record);
 
-// A stored name may only name a file inside the output folder, and one
-// that every system writes under that very name: not empty, no folder part
-// (\ / :), not "." or "..", no control byte (below 0x20, or 0x7F), no
-// trailing dot or space (Windows drops them), and not a Windows device name
-// (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CONIN$, CONOUT$), in any case
-// and with any extension. The rule is the same everywhere: these archives
-// come from a Windows game.
+// The game's tools wrote their names in Windows-1252, the code page the
+// program's own version resource declares; read that way on every system,
+// a name is the same file everywhere. Returns UTF-8; the five bytes that
+// the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become
+// U+FFFD, which no plain file name holds.
+std::string NameFromWindows1252(std::string_view stored);
+
+// A stored name, as UTF-8, may only name a file inside the output folder,
+// and one that every system writes under that very name: not empty, no
+// folder part, not "." or "..", none of the characters that Windows keeps
+// out of file names (< > : " / \ | ? * and the controls below 0x20), no DEL,
+// no U+FFFD, no trailing dot or space (Windows drops them), and not a
+// Windows device name (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, COM and LPT
+// with a superscript 1, 2 or 3, CONIN$, CONOUT$), in any case and with any
+// extension. The rule is the same everywhere: these archives come from a
+// Windows game.
 bool IsPlainFileName(std::string_view name);
 
-// Whether two stored names name the same file on a system that ignores case.
+// Whether two names name the same file on a system that ignores case, as
+// Windows does for the letters of Windows-1252.
 bool IsSameFileName(std::string_view a, std::string_view b);

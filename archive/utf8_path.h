@@ -12,3 +12,10 @@
 // path(wide)) the way back.
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string Utf8FromPath(const std::filesystem::path& path);
+
+// `utf8` as the system's own calls take it. On Windows a path whose full
+// form is too long for the classic limit of 260 characters becomes its
+// \\?\ form, which the W functions open at any length; elsewhere, and for
+// shorter paths, it is PathFromUtf8(utf8). For system calls only: people
+// are shown the path as they gave it.
+std::filesystem::path SystemPath(std::string_view utf8);

@@ -8,6 +8,22 @@
 #include <csignal>
 #endif
 
+#include "archive/output_file.h"
+
+namespace {
+
+#if !defined(_WIN32)
+// An interrupted run leaves no .part file: the archive still holds its
+// bytes. The signal then ends the process as it would have.
+void RemovePartFilesAndEnd(int signal) {
+    RemovePartFilesInProgress();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+#endif
+
+} // namespace
+
 bool PrepareStandardStreams() {
 #if defined(_WIN32)
     // What a missing standard handle means to the C runtime's descriptors
@@ -22,6 +38,9 @@ bool PrepareStandardStreams() {
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(signal, RemovePartFilesAndEnd);
+    }
     return true;
 #endif
 }

@@ -5,7 +5,9 @@
 // the null device: otherwise the next file opened, an output file, would
 // take its number, and the decoder's lines would land in it. SIGPIPE is
 // ignored, so that a reader that goes away early is a failed write that the
-// program reports, not a silent death that leaves a file half-written.
+// program reports, not a silent death that leaves a file half-written. An
+// interrupt (SIGINT, SIGTERM, SIGHUP) removes the .part files being written
+// before it ends the program.
 //
 // Returns false if a closed descriptor cannot be filled; nothing is safe to
 // open then.

@@ -2,9 +2,11 @@
 
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "archive/archive_reader.h"
 #include "archive/entry_extractor.h"
+#include "archive/extract_command.h"
 
 namespace fs = std::filesystem;
 
@@ -12,12 +14,17 @@ namespace {
 
 class tcSilentHost : public IExtractHost {
 public:
-    tcExtractPaths FetchPaths() override { return {}; }
+    explicit tcSilentHost(tcExtractPaths paths) : m_paths(std::move(paths)) {}
+    tcExtractPaths FetchPaths() override { return m_paths; }
     void ShowFileName(std::string_view) override {}
     void SetProgressRange(std::int32_t) override {}
     void SetProgressPos(std::int64_t) override {}
     void EnableClose(bool) override {}
     void ShowWarning(std::string_view, std::string_view, std::string_view) override {}
+    tcDecoderLog& DecoderLog() override { return SilentLog(); }
+
+private:
+    tcExtractPaths m_paths;
 };
 
 std::string WriteArchive(const fs::path& path, const std::uint8_t* data, std::size_t size) {
@@ -63,15 +70,16 @@ std::string CheckArchiveInput(const tcArchiveScratch& scratch, const std::uint8_
     const fs::path output = scratch.Folder() / "out";
     std::string problem = WriteArchive(archive, data, size);
     fs::create_directory(output);
-    tcSilentHost host;
-    for (std::int32_t index = 0; index < 2 && problem.empty(); ++index) {
-        const tcExtractResult result = ExtractEntry(archive.string(), output.string(), index, host);
-        if (result) {
-            problem = CheckExtracted(archive, output, index);
-        } else if (result.cause.find(scratch.Folder().string()) == std::string::npos) {
-            problem = "entry " + std::to_string(index) +
-                      " failed without naming its file: " + result.cause;
-        }
+    // The command as the programs run it, entry 1 on a second thread.
+    tcSilentHost host({archive.string(), output.string()});
+    const tcExtractResult result =
+        problem.empty() ? OnExtract(host, tcThreads::Two) : tcExtractResult{};
+    for (std::int32_t index = 0; index < 2 && problem.empty() && result; ++index) {
+        problem = CheckExtracted(archive, output, index);
+    }
+    if (problem.empty() && !result &&
+        result.cause.find(scratch.Folder().string()) == std::string::npos) {
+        problem = "the command failed without naming its file: " + result.cause;
     }
     std::error_code ignored;
     fs::remove_all(output, ignored);

@@ -58,15 +58,28 @@ TEST(LocateArchive, SearchesAFolderForThePackInAnyCase) {
 }
 
 #ifndef _WIN32
-// Only a case-sensitive file system holds both: the capitals win.
+// Only a case-sensitive file system holds both: the capitals win, and the
+// user is told which were passed over.
 TEST(LocateArchive, PrefersCapitalsWhereBothCasesExist) {
     const tcTempDir dir;
     for (const char* name : {"packed.dat", "PACKED.DAT", "Packed.dat"}) {
         WriteFile(dir / name, {1});
     }
-    EXPECT_EQ(LocateArchive(dir.Path().string()).archive, dir / "PACKED.DAT");
+    const tcArchiveLocation location = LocateArchive(dir.Path().string());
+    EXPECT_EQ(location.archive, dir / "PACKED.DAT");
+    EXPECT_EQ(location.message,
+              "Found '" + dir / "PACKED.DAT" + "'; passed over 'Packed.dat', 'packed.dat'.");
 }
 #endif
+
+// The page lists its folder itself and asks the same rule.
+TEST(ChooseArchive, TakesTheFirstInByteOrderAndNamesTheOthers) {
+    EXPECT_EQ(ChooseArchive({"ARCH3D.BSA", "notes.txt"}), std::nullopt);
+    const auto choice = ChooseArchive({"packed.dat", "ARCH3D.BSA", "PACKED.DAT", "PACKED.DAT.bak"});
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->name, "PACKED.DAT");
+    EXPECT_EQ(choice->others, std::vector<std::string>{"packed.dat"});
+}
 
 TEST(LocateArchive, TakesAnythingButAFolderAsTheArchive) {
     const tcTempDir dir;

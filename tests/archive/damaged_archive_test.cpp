@@ -50,7 +50,8 @@ std::string ErrorMessage(const std::string& printed) {
     if (at == std::string::npos) {
         return "";
     }
-    const std::size_t end = printed.find('\n', at);
+    // Its stop gives way to the cause's own words.
+    const std::size_t end = printed.find(".\n", at);
     return printed.substr(at + prefix.size(), end - at - prefix.size());
 }
 
@@ -82,9 +83,19 @@ protected:
         fs::create_directory(Output());
     }
     // What an entry left: its file once extracted, else the .part file that
-    // keeps what was expanded before the fault.
-    std::string Kept(const std::string& name, const tcExtractResult& result) const {
-        return result ? name : name + ".part";
+    // keeps what was expanded before the fault, there only when something
+    // was.
+    tcBytes WrittenBy(const std::string& name, const tcExtractResult& result) const {
+        if (result) {
+            return ReadFile(fs::path(Output()) / name);
+        }
+        const fs::path part = fs::path(Output()) / (name + ".part");
+        if (!fs::exists(part)) {
+            return {};
+        }
+        tcBytes bytes = ReadFile(part);
+        EXPECT_FALSE(bytes.empty()) << "an empty " << part << " is left";
+        return bytes;
     }
 
     tcTempDir dir;
@@ -135,7 +146,7 @@ TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
                 EXPECT_FALSE(fs::exists(file));
                 break;
             }
-            const tcBytes written = ReadFile(fs::path(Output()) / Kept(two.names[index], result));
+            const tcBytes written = WrittenBy(two.names[index], result);
             if (length >= two.dataEnd[index]) {
                 EXPECT_TRUE(result) << result.cause;
                 EXPECT_EQ(written, content);
@@ -145,9 +156,9 @@ TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
             if (written.size() == content.size()) {
                 // Only the end-of-stream code, or bits of the last literal,
                 // were lost: the entry looks complete but is not.
-                EXPECT_NE(result.cause.find("chunk 1 at offset " +
-                                            std::to_string(two.dataStart[index] + CHUNK_HEADER) +
-                                            ": the archive ends inside this chunk's stream"),
+                EXPECT_NE(result.cause.find("in chunk 1 of 1: the archive ends inside this "
+                                            "chunk's stream (offset " +
+                                            std::to_string(two.dataStart[index] + CHUNK_HEADER)),
                           std::string::npos)
                     << result.cause;
                 EXPECT_EQ(ErrorMessage(printed), "");
@@ -155,7 +166,7 @@ TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
                 ASSERT_NE(ErrorMessage(printed), "");
                 EXPECT_NE(result.cause.find(ErrorMessage(printed)), std::string::npos);
                 const bool cutBeforeTheStream = length < two.dataStart[index] + CHUNK_HEADER + 2;
-                EXPECT_NE(result.cause.find(cutBeforeTheStream ? "chunk 1 " : "chunk 2 "),
+                EXPECT_NE(result.cause.find(cutBeforeTheStream ? "in chunk 1 " : "in chunk 2"),
                           std::string::npos)
                     << result.cause;
             }
@@ -295,18 +306,33 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
     using enum tcExtractStatus;
     const tcDamagedCase cases[] = {
         // Offsets.
+        {"NegativeSizeIsDamage",
+         WithRecord(two, 0, -1, "ARCH3D.BSA", static_cast<std::int32_t>(HEADER + 2 * RECORD)),
+         0,
+         Damaged,
+         "entry 0 ('ARCH3D.BSA') claims a size of -1 bytes",
+         "",
+         {}},
+        // Nothing to read, so nothing to reach.
+        {"EmptyEntryWithANegativeOffset",
+         WithRecord(two, 0, 0, "ARCH3D.BSA", INT_MIN),
+         0,
+         Extracted,
+         "",
+         "ARCH3D.BSA",
+         {}},
         {"DataOffsetBeyondTheEnd",
          WithRecord(two, 0, 300, "ARCH3D.BSA", size + 1000),
          0,
          Damaged,
-         "Bad header.",
+         "Bad header",
          "ARCH3D.BSA",
          {}},
         {"DataOffsetIntoTheDirectory",
          WithRecord(two, 0, 300, "ARCH3D.BSA", 0),
          0,
          Damaged,
-         "Bad second header byte.",
+         "Bad second header byte",
          "ARCH3D.BSA",
          {}},
         {"DirectoryOffsetWrapsForRecordOne",
@@ -324,13 +350,13 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
          "",
          {}},
         // unpackedSize.
-        {"HugeSizeEndsAtTheArchiveEnd", OneEntry(INT_MAX, smallChunk), 0, Damaged, "Bad header.",
+        {"HugeSizeEndsAtTheArchiveEnd", OneEntry(INT_MAX, smallChunk), 0, Damaged, "Bad header",
          "ENTRY.BIN", small},
         {"HugeSizeOverEmptyChunksEnds",
          OneEntry(INT_MAX, emptyChunks),
          0,
          Damaged,
-         "chunk " + std::to_string(EMPTY_CHUNKS + 1) + " at offset",
+         "chunk " + std::to_string(EMPTY_CHUNKS + 1) + " of ",
          "ENTRY.BIN",
          {}},
         // Names.
@@ -356,19 +382,19 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
         // Streams cut inside a token: the bytes before it stay, the cut
         // copy yields nothing, a cut literal keeps the bits it has.
         {"EndsInsideALiteral", OneEntry(100, Chunk(StreamCutInside(tcCutField::Literal).stream)), 0,
-         Damaged, "Bad header.", "ENTRY.BIN", Bytes("AB\x03")},
+         Damaged, "Bad header", "ENTRY.BIN", Bytes("AB\x03")},
         {"EndsInsideALengthCode",
          OneEntry(100, Chunk(StreamCutInside(tcCutField::LengthCode).stream)), 0, Damaged,
-         "Bad header.", "ENTRY.BIN", Bytes("ABC")},
+         "Bad header", "ENTRY.BIN", Bytes("ABC")},
         {"EndsInsideLengthExtraBits",
          OneEntry(100, Chunk(StreamCutInside(tcCutField::LengthExtraBits).stream)), 0, Damaged,
-         "Bad header.", "ENTRY.BIN", Bytes("ABC")},
+         "Bad header", "ENTRY.BIN", Bytes("ABC")},
         {"EndsInsideADistanceCode",
          OneEntry(100, Chunk(StreamCutInside(tcCutField::DistanceCode).stream)), 0, Damaged,
-         "Bad header.", "ENTRY.BIN", Bytes("ABC")},
+         "Bad header", "ENTRY.BIN", Bytes("ABC")},
         {"EndsInsideDistanceLowBits",
          OneEntry(100, Chunk(StreamCutInside(tcCutField::DistanceLowBits).stream)), 0, Damaged,
-         "Bad header.", "ENTRY.BIN", Bytes("ABC")},
+         "Bad header", "ENTRY.BIN", Bytes("ABC")},
         // Reaching unpackedSize does not make a cut stream whole: a literal
         // short of bits once passed for extracted.
         {"LiteralCutShortAtTheSize",
@@ -394,7 +420,7 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
          BuildArchive({ImplodedEntry("ARCH3D.BSA", small)}),
          1,
          Damaged,
-         "cannot be reached",
+         "claims a size of -",
          "",
          {}},
         {"JunkThirdRecordIsNeverRead", junkThirdRecord, 1, Extracted, "", "B.BIN", {2}},
@@ -413,8 +439,11 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
         if (c.file.empty()) {
             EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
             EXPECT_TRUE(host.calls.empty());
+        } else if (!result && c.output.empty()) {
+            // Damage before the first byte leaves nothing to keep.
+            EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
         } else {
-            const std::string kept = Kept(c.file, result);
+            const std::string kept = result ? c.file : c.file + ".part";
             EXPECT_EQ(OutputFiles(), std::vector<std::string>{kept});
             EXPECT_EQ(ReadFile(fs::path(Output()) / kept), c.output);
         }
@@ -475,7 +504,7 @@ TEST_F(DamagedArchive, FlippedBitsKeepTheBytesBeforeThem) {
             }
             const tcExtractResult result = Extract(archive, index);
             ASSERT_TRUE(result || result.status == tcExtractStatus::Damaged) << result.cause;
-            const tcBytes written = ReadFile(fs::path(Output()) / Kept(two.names[index], result));
+            const tcBytes written = WrittenBy(two.names[index], result);
             fs::remove(fs::path(Output()) / (std::string(two.names[index]) + ".part"));
             const std::size_t unchanged = BytesBefore(streams[index], bit / 8);
             ASSERT_GE(written.size(), unchanged);

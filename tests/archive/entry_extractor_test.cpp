@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
+#include "archive/archive_reader.h"
 #include "archive/layout.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/stored_names.h"
 #include "tools/implode/archive_builder.h"
 #include "tools/implode/compressor.h"
 
@@ -84,7 +90,6 @@ TEST_F(EntryExtractor, ChunkLoopEndsWhenTheTotalReachesUnpackedSize) {
          small,
          {"SetProgressPos 0", "SetProgressPos 1000"}},
         {"ZeroSizeReadsNoChunk", 0, garbage, {}, {}},
-        {"NegativeSizeReadsNoChunk", -5, garbage, {}, {}},
         {"LastChunkMayPassUnpackedSize", 10, Chunk(Stream(small)), small, {"SetProgressPos 1000"}},
     };
     for (const auto& c : cases) {
@@ -114,6 +119,91 @@ TEST_F(EntryExtractor, OutputPathHasOneSeparator) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(ReadFile(dir / "out/X.BIN"), (tcBytes{1, 2, 3}));
 }
+
+// A size below zero is the record's fault: the file there stays, and no
+// file is begun.
+TEST_F(EntryExtractor, NegativeSizeIsDamageAndKeepsTheOldFile) {
+    const tcBytes earlier = {'o', 'l', 'd'};
+    WriteFile(dir / "out/ENTRY.BIN", earlier);
+    for (const std::int32_t size : {-1, -5, INT32_MIN}) {
+        SCOPED_TRACE(size);
+        host.calls.clear();
+        const std::string archive = Archive({{"ENTRY.BIN", size, Chunk(Stream({}))}});
+        const tcExtractResult result = Extract(archive, 0);
+        EXPECT_EQ(result.status, tcExtractStatus::Damaged);
+        EXPECT_NE(result.cause.find("claims a size of " + std::to_string(size) + " bytes"),
+                  std::string::npos)
+            << result.cause;
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(ReadFile(dir / "out/ENTRY.BIN"), earlier);
+        EXPECT_FALSE(fs::exists(dir / "out/ENTRY.BIN.part"));
+    }
+}
+
+#if defined(__GLIBC__)
+// A stream over `bytes` whose reads fail with EIO from byte `failAt` on, as a
+// bad sector of an old CD does.
+struct tcFailingDisc {
+    tcBytes bytes;
+    std::size_t failAt;
+    std::size_t at = 0;
+};
+
+tcFilePtr OpenFailingDisc(tcFailingDisc& failing) {
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+        auto& disc = *static_cast<tcFailingDisc*>(cookie);
+        if (disc.at >= disc.failAt) {
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t count =
+            std::min({size, disc.failAt - disc.at, disc.bytes.size() - disc.at});
+        std::copy_n(disc.bytes.begin() + static_cast<std::ptrdiff_t>(disc.at), count, buffer);
+        disc.at += count;
+        return static_cast<ssize_t>(count);
+    };
+    io.seek = [](void* cookie, off64_t* offset, int whence) {
+        auto& disc = *static_cast<tcFailingDisc*>(cookie);
+        const off64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<off64_t>(disc.at)
+                                                  : static_cast<off64_t>(disc.bytes.size());
+        if (base + *offset < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        disc.at = static_cast<std::size_t>(base + *offset);
+        *offset = static_cast<off64_t>(disc.at);
+        return 0;
+    };
+    return tcFilePtr(fopencookie(&failing, "rb", io));
+}
+
+// A read error is the system's fault, not damage, wherever it strikes: in
+// a chunk's stream header, inside its tokens, or on the last byte once the
+// entry's size is reached, where the end of the data would pass for the
+// end of the entry. Nothing is left behind, and the old file stays.
+TEST_F(EntryExtractor, ReadErrorsAreFailuresOfTheSystem) {
+    const tcBytes content = PatternBytes(3000, 9);
+    const tcBytes archive = BuildArchive({ImplodedEntry("ENTRY.BIN", content, 5)});
+    const std::size_t stream = ARCHIVE_HEADER_SIZE + DIRECTORY_RECORD_SIZE + 36;
+    const tcBytes earlier = {'o', 'l', 'd'};
+    for (const std::size_t failAt : {stream, stream + 1, stream + 40, archive.size() - 1}) {
+        SCOPED_TRACE(failAt);
+        WriteFile(dir / "out/ENTRY.BIN", earlier);
+        tcFailingDisc disc{archive, failAt};
+        tcArchiveReader reader(dir / "PACKED.DAT", OpenFailingDisc(disc));
+        testing::internal::CaptureStdout();
+        const tcExtractResult result = ExtractEntry(reader, Output(), 0, host);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result.status, tcExtractStatus::Failed) << result.cause;
+        EXPECT_EQ(result.cause, "cannot read archive '" + dir / "PACKED.DAT" +
+                                    "' at 'ENTRY.BIN': " + std::strerror(EIO));
+        EXPECT_EQ(ReadFile(dir / "out/ENTRY.BIN"), earlier);
+        EXPECT_FALSE(fs::exists(dir / "out/ENTRY.BIN.part"));
+    }
+}
+#endif
 
 TEST_F(EntryExtractor, OverwritesAnExistingFile) {
     WriteFile(dir / "out/X.BIN", tcBytes(5000, 9));
@@ -159,18 +249,6 @@ TEST_F(EntryExtractor, ArchiveFaultsAreDamageFoundBeforeAnyOutput) {
         {"NegativeDataOffset", withRecord(3, "GOOD.BIN", -1),
          "lies at offset -1, which cannot be reached"},
         {"DataOffsetWrapsNegative", withRecord(3, "GOOD.BIN", 0x7FFFFFF0), "cannot be reached"},
-        {"NameWithBackslash", withRecord(3, "..\\GOOD", 33), "not a plain file name"},
-        {"NameWithSlash", withRecord(3, "../GOOD", 33), "not a plain file name"},
-        {"NameWithColon", withRecord(3, "C:GOOD", 33), "not a plain file name"},
-        {"NameOneDot", withRecord(3, ".", 33), "not a plain file name"},
-        {"NameTwoDots", withRecord(3, "..", 33), "not a plain file name"},
-        {"NameEmpty", withRecord(3, "", 33), "entry 0 is stored as '', which is not a plain"},
-        {"NameWithEscape", withRecord(3, "\x1b[2J", 33), "not a plain file name"},
-        {"NameWithCarriageReturn", withRecord(3, "OK\rFAKE.BSA", 33), "not a plain file name"},
-        {"NameOfADevice", withRecord(3, "nul.snd", 33), "not a plain file name"},
-        {"NameOfTheConsole", withRecord(3, "CON", 33), "not a plain file name"},
-        {"NameEndsInADot", withRecord(3, "GOOD.BIN.", 33), "not a plain file name"},
-        {"NameEndsInASpace", withRecord(3, "GOOD.BIN ", 33), "not a plain file name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +261,24 @@ TEST_F(EntryExtractor, ArchiveFaultsAreDamageFoundBeforeAnyOutput) {
         EXPECT_TRUE(fs::is_empty(Output()));
         EXPECT_TRUE(host.calls.empty());
         EXPECT_EQ(printed, "");
+    }
+    for (const tcStoredName& name : StoredNames()) {
+        if (name.plain) {
+            continue;
+        }
+        SCOPED_TRACE(name.shown);
+        const std::string path = dir / "PACKED.DAT";
+        WriteFile(path, withRecord(3, name.stored, 33));
+        for (const tcExtractResult& result : {Extract(path, 0), TestEntry(path, 0, host)}) {
+            EXPECT_EQ(result.status, tcExtractStatus::Damaged);
+            EXPECT_NE(result.cause.find("archive '" + path + "': entry 0 is stored as '" +
+                                        NameFromWindows1252(name.stored) +
+                                        "', which is not a plain file name"),
+                      std::string::npos)
+                << result.cause;
+        }
+        EXPECT_TRUE(fs::is_empty(Output()));
+        EXPECT_TRUE(host.calls.empty());
     }
 }
 
@@ -256,16 +352,16 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
         {"CodedLiterals",
          {0x01, 0x04},
          "Literal setting: 1\nError: Variable-length literals are not supported.\n",
-         "Variable-length literals are not supported."},
-        {"BadMode", {0x07, 0x04}, "Literal setting: 7\nError: Bad header.\n", "Bad header."},
+         ": Variable-length literals are not supported ("},
+        {"BadMode", {0x07, 0x04}, "Literal setting: 7\nError: Bad header.\n", ": Bad header ("},
         {"BadDictionary",
          {0x00, 0x09},
          "Literal setting: 0\nError: Bad second header byte.\n",
-         "Bad second header byte."},
+         ": Bad second header byte ("},
         {"ArchiveEndsBeforeTheEntry",
          {},
          "Literal setting: -2147483648\nError: Bad header.\n",
-         "Bad header."},
+         ": Bad header ("},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,8 +374,7 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
             Archive({{"HALF.BIN", static_cast<std::int32_t>(2 * MIB), data}});
         const tcExtractResult result = Extract(archive, 0);
         EXPECT_EQ(result.status, tcExtractStatus::Damaged);
-        EXPECT_NE(result.cause.find(std::string("'HALF.BIN', chunk 2 at offset ")),
-                  std::string::npos)
+        EXPECT_EQ(result.cause.rfind("HALF.BIN: the archive is damaged in chunk 2 of 2: ", 0), 0u)
             << result.cause;
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         const std::string part = OutputPath(Output(), "HALF.BIN.part");

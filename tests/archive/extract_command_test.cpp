@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/support/files.h"
@@ -13,9 +14,18 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string MISSING =
-    "ShowWarning More information needed: Please specify source file and destination path.";
+    "ShowWarning " + std::string(MISSING_PATHS_CAPTION) + ": " + std::string(MISSING_PATHS_TEXT);
 const std::string FAILED =
-    "ShowWarning Extract failed: Extract failed. Please check your paths and try again.";
+    "ShowWarning " + std::string(EXTRACT_FAILED_CAPTION) + ": " + std::string(EXTRACT_FAILED_TEXT);
+
+// Records the decoders' lines among the host calls, so that their order
+// shows too.
+class tcLoggingHost : public tcRecordingHost, public tcDecoderLog {
+public:
+    using tcRecordingHost::tcRecordingHost;
+    tcDecoderLog& DecoderLog() override { return *this; }
+    void Line(std::string_view line) override { calls.push_back("Log " + std::string(line)); }
+};
 
 class ExtractCommand : public testing::Test {
 protected:
@@ -127,6 +137,65 @@ TEST_F(ExtractCommand, DamagedArchiveIsAFailureTheConsoleCanTellApart) {
     EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
     EXPECT_EQ(host.calls.end()[-2], FAILED);
     EXPECT_EQ(host.calls.back(), "EnableClose on");
+}
+
+// Entry 1 on a second thread changes nothing that can be seen: the same
+// host calls and decoder lines in the same order, the same result and the
+// same files, whichever entry fails, and however far entry 1 has got when
+// entry 0 fails.
+TEST_F(ExtractCommand, TwoThreadsShowWhatOneShows) {
+    const tcBytes badChunk = Chunk({0x00, 0x0C});
+    tcEntrySpec lateDamage = ImplodedEntry("ARCH3D.BSA", PatternBytes(3 * 0x100000, 13));
+    lateDamage.data.insert(lateDamage.data.end(), badChunk.begin(), badChunk.end());
+    lateDamage.unpackedSize += 10;
+    tcEntrySpec damagedOne = ImplodedEntry("DAGGER.SND", PatternBytes(2 * 0x100000, 14));
+    damagedOne.data.insert(damagedOne.data.end(), badChunk.begin(), badChunk.end());
+    damagedOne.unpackedSize += 10;
+    const tcEntrySpec bigOne = ImplodedEntry("DAGGER.SND", PatternBytes(4 * 0x100000, 15));
+    struct {
+        const char* name;
+        std::vector<tcEntrySpec> entries;
+    } const cases[] = {
+        {"BothWhole", {ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd)}},
+        {"EntryZeroFailsWhileEntryOneIsUnderway", {lateDamage, bigOne}},
+        {"EntryZeroFailsAtOnce", {{"ARCH3D.BSA", 100, Chunk({0x07, 0x04})}, bigOne}},
+        {"EntryOneDamaged", {ImplodedEntry("ARCH3D.BSA", arch), damagedOne}},
+        {"EntryOneNotAPlainName", {ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("CON", snd)}},
+        {"EntryOneUnderEntryZerosName",
+         {ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("Arch3d.bsa", snd)}},
+        {"EntryOneNegativeSize", {ImplodedEntry("ARCH3D.BSA", arch), {"DAGGER.SND", -1, {}}}},
+        {"NoEntryOne", {ImplodedEntry("ARCH3D.BSA", arch)}},
+    };
+    const auto filesIn = [](const std::string& folder) {
+        std::vector<std::pair<std::string, tcBytes>> files;
+        for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
+            files.emplace_back(file.path().filename().string(), ReadFile(file.path()));
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string archive = Archive(c.entries);
+        struct {
+            std::vector<std::string> calls;
+            tcExtractResult result;
+            std::vector<std::pair<std::string, tcBytes>> files;
+        } runs[2];
+        for (const tcThreads threads : {tcThreads::One, tcThreads::Two}) {
+            fs::remove_all(Output());
+            fs::create_directory(Output());
+            tcLoggingHost host(archive, Output());
+            auto& run = runs[threads == tcThreads::Two];
+            run.result = OnExtract(host, threads);
+            run.calls = host.calls;
+            run.files = filesIn(Output());
+        }
+        EXPECT_EQ(runs[1].calls, runs[0].calls);
+        EXPECT_EQ(runs[1].result.status, runs[0].result.status);
+        EXPECT_EQ(runs[1].result.cause, runs[0].result.cause);
+        EXPECT_TRUE(runs[1].files == runs[0].files);
+    }
 }
 
 } // namespace

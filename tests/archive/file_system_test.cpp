@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "archive/entry_extractor.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string FAILED =
-    "ShowWarning Extract failed: Extract failed. Please check your paths and try again.";
+    "ShowWarning " + std::string(EXTRACT_FAILED_CAPTION) + ": " + std::string(EXTRACT_FAILED_TEXT);
 
 class FileSystem : public testing::Test {
 protected:
@@ -66,12 +67,11 @@ TEST_F(FileSystem, OpenFaultsNameTheFileAndKeepEarlierOutput) {
         std::string cause;
     } const cases[] = {
         {"ArchiveDoesNotExist", dir / "NOPE.DAT", Output(),
-         "cannot open archive '" + dir / "NOPE.DAT" + "': No such file or directory"},
+         "cannot open archive '" + dir / "NOPE.DAT" + "': " + std::strerror(ENOENT)},
         {"ArchiveIsADirectory", folderAsArchive, Output(),
-         "archive '" + folderAsArchive +
-             "': archive header at offset 0 cannot be read: Is a directory"},
+         "cannot open archive '" + folderAsArchive + "': it is a folder"},
         {"OutputFolderIsAFile", archive, plainFile,
-         "cannot create '" + plainFile + "/ARCH3D.BSA.part': Not a directory"},
+         "cannot create '" + plainFile + "/ARCH3D.BSA.part': " + std::strerror(ENOTDIR)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,16 +88,81 @@ TEST_F(FileSystem, OpenFaultsNameTheFileAndKeepEarlierOutput) {
     }
 }
 
-// An entry named like the archive, extracted next to it, would truncate the
-// archive it is being read from.
-TEST_F(FileSystem, EntryNamedLikeTheArchiveNeverOverwritesIt) {
-    const std::string archive = dir / "out/PACKED.DAT";
-    const tcBytes packed = BuildArchive({ImplodedEntry("PACKED.DAT", arch, 4)});
-    WriteFile(archive, packed);
-    const tcExtractResult result = Run(archive, Output());
-    EXPECT_EQ(result.status, tcExtractStatus::Failed);
-    EXPECT_EQ(result.cause, "cannot create '" + archive + "': it is the archive being read");
-    EXPECT_EQ(ReadFile(archive), packed);
+// Whatever name the archive goes by, in the user's words or through a
+// link, no entry replaces it: the stored name is refused in any case, and
+// another name of the very file is refused too. Entry 1 is read from the
+// file that was opened.
+TEST_F(FileSystem, NothingReplacesTheArchive) {
+    const fs::path real = dir.Path() / "real";
+    const fs::path out = Output();
+    fs::create_directory(real);
+    struct {
+        const char* name;
+        const char* stored;
+        std::function<std::string()> place; // puts the archive, returns the path the user names
+        tcExtractStatus status;
+        std::string cause;
+    } const cases[] = {
+        {"StoredAsItsName", "PACKED.DAT", [&] { return (out / "PACKED.DAT").string(); },
+         tcExtractStatus::Damaged, "it is the archive's own name"},
+        {"StoredInAnotherCase", "packed.dat", [&] { return (out / "PACKED.DAT").string(); },
+         tcExtractStatus::Damaged, "it is the archive's own name"},
+        {"StoredAsTheLinkNamedIt", "ARCH3D.BSA",
+         [&] {
+             fs::create_symlink(real / "PACKED.DAT", out / "ARCH3D.BSA");
+             return (out / "ARCH3D.BSA").string();
+         },
+         tcExtractStatus::Damaged, "it is the archive's own name"},
+        {"StoredAsTheFileTheLinkLeadsTo", "Packed.Dat",
+         [&] {
+             fs::create_symlink(out / "PACKED.DAT", real / "LINK.DAT");
+             return (real / "LINK.DAT").string();
+         },
+         tcExtractStatus::Damaged, "it is the archive's own name"},
+        {"StoredAsAHardLinkOfIt", "OTHER.DAT",
+         [&] {
+             fs::create_hard_link(out / "PACKED.DAT", out / "OTHER.DAT");
+             return (out / "PACKED.DAT").string();
+         },
+         tcExtractStatus::Failed, "it is the archive being read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& folder : {out, real}) {
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+        }
+        const tcBytes packed = BuildArchive({ImplodedEntry(c.stored, arch, 4)});
+        const fs::path file = std::string(c.name) == "StoredAsTheLinkNamedIt" ? real / "PACKED.DAT"
+                                                                              : out / "PACKED.DAT";
+        WriteFile(file, packed);
+        const std::string named = c.place();
+        const tcExtractResult result = Run(named, Output());
+        EXPECT_EQ(result.status, c.status) << result.cause;
+        EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
+        EXPECT_EQ(ReadFile(file), packed);
+        EXPECT_EQ(ReadFile(named), packed);
+        EXPECT_FALSE(fs::exists(out / (std::string(c.stored) + ".part")));
+    }
+}
+
+// The archive is opened once for the whole command: entry 1 comes from it
+// even when entry 0 replaced the name it was opened by, with another file's
+// name in the folder being what the user named.
+TEST_F(FileSystem, EntryOneIsReadFromTheFileThatWasOpened) {
+    const fs::path elsewhere = dir.Path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    const tcBytes packed =
+        BuildArchive({ImplodedEntry("ARCH3D.BSA", arch, 4), ImplodedEntry("DAGGER.SND", snd, 5)});
+    WriteFile(elsewhere / "PACKED.DAT", packed);
+    // Entry 0's file replaces the link that leads to the archive.
+    fs::create_symlink(elsewhere / "PACKED.DAT", dir / "out/ARCH3D.BSA");
+    fs::create_symlink(dir / "out/ARCH3D.BSA", dir / "NAMED.DAT");
+    const tcExtractResult result = Run(dir / "NAMED.DAT", Output());
+    ASSERT_TRUE(result) << result.cause;
+    EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
+    EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
+    EXPECT_EQ(ReadFile(elsewhere / "PACKED.DAT"), packed);
 }
 
 TEST_F(FileSystem, OutputNameThatIsADirectoryIsLeftAlone) {
@@ -132,7 +197,7 @@ TEST_F(FileSystem, NoRoomIsFoundBeforeTheFileIsMade) {
 
 // A last chunk may expand past unpackedSize, so the disk can still fill up
 // after the room was checked: the earlier file under the final name stays,
-// and the .part file keeps the bytes that reached the disk.
+// and the .part file goes.
 TEST_F(FileSystem, FullDiskKeepsTheOldFile) {
     std::optional<tcTmpfs> disk;
     if (const auto reason = tcTmpfs::Mount(Output(), 96 * 1024, disk)) {
@@ -149,12 +214,10 @@ TEST_F(FileSystem, FullDiskKeepsTheOldFile) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
     EXPECT_EQ(result.cause,
-              "cannot write '" + dir / "out/DAGGER.SND.part" + "': No space left on device");
+              "cannot write '" + dir / "out/DAGGER.SND.part" + "': " + std::strerror(ENOSPC));
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), earlier);
-    const tcBytes partial = ReadFile(dir / "out/DAGGER.SND.part");
-    EXPECT_LT(partial.size(), snd.size());
-    EXPECT_EQ(partial,
-              tcBytes(snd.begin(), snd.begin() + static_cast<std::ptrdiff_t>(partial.size())));
+    // The archive still holds those bytes; the room is given back.
+    EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND.part"));
 }
 
 // Permission bits do not stop root, so as root the folder is a read-only
@@ -169,12 +232,12 @@ TEST_F(FileSystem, ReadOnlyFolderKeepsTheOldFile) {
         }
         WriteFile(dir / "out/ARCH3D.BSA", earlier);
         ASSERT_TRUE(mount->RemountReadOnly()) << std::strerror(errno);
-        reason = "Read-only file system";
+        reason = std::strerror(EROFS);
     } else {
         WriteFile(dir / "out/ARCH3D.BSA", earlier);
         fs::permissions(dir / "out/ARCH3D.BSA", fs::perms::owner_read);
         fs::permissions(Output(), fs::perms::owner_read | fs::perms::owner_exec);
-        reason = "Permission denied";
+        reason = std::strerror(EACCES);
     }
     const tcExtractResult result = Run(Archive(), Output());
     EXPECT_EQ(result.status, tcExtractStatus::Failed);

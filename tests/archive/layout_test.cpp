@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "archive/shown_text.h"
+#include "tests/support/stored_names.h"
+
 namespace {
 
 TEST(Layout, DecodesLittleEndianSignedFields) {
@@ -45,62 +48,56 @@ TEST(Layout, RecordsLieBackToBackIn32BitArithmetic) {
     EXPECT_EQ(DirectoryRecordOffset({0x7FFFFFF0}, 1), -2147483647 - 1 + 9);
 }
 
-TEST(Layout, PlainFileNames) {
+// Stored bytes in Windows-1252, as the archive holds them.
+TEST(Layout, StoredNamesReadAsWindows1252) {
     struct {
+        const char* stored;
         const char* name;
-        bool plain;
     } const cases[] = {
-        {"ARCH3D.BSA", true},
-        {"...X", true},
-        {".hidden", true},
-        {"CONSOLE.BSA", true},
-        {"COM10", true},
-        {"LPT0.SND", true},
-        {"ACON", true},
-        {"NULL", true},
-        {"A B.SND", true},
-        {"\xc3\xa4.BSA", true},
-        {"", false},
-        {".", false},
-        {"..", false},
-        {"...", false},
-        {"A\\B", false},
-        {"A/B", false},
-        {"C:X", false},
-        {"\\", false},
-        {"../X", false},
-        {"ESC\x1b[2J", false},
-        {"OK\rFAKE.BSA", false},
-        {"BEL\x07", false},
-        {"TAB\tX", false},
-        {"\x1b]0;title\x07", false},
-        {"DEL\x7f", false},
-        {"ARCH3D.BSA.", false},
-        {"ARCH3D.BSA ", false},
-        {"CON", false},
-        {"con", false},
-        {"Prn.txt", false},
-        {"AUX", false},
-        {"NUL", false},
-        {"nul.snd", false},
-        {"NUL .SND", false},
-        {"COM1", false},
-        {"com9.bsa", false},
-        {"LPT1", false},
-        {"LPT9.X.Y", false},
-        {"CONIN$", false},
-        {"conout$.dat", false},
+        {"ARCH3D.BSA", "ARCH3D.BSA"},
+        {"\xe4.BSA", "\xc3\xa4.BSA"},                     // ä
+        {"\x80\x9f\xff", "\xe2\x82\xac\xc5\xb8\xc3\xbf"}, // € Ÿ ÿ
+        {"\xb9\xb2\xb3", "\xc2\xb9\xc2\xb2\xc2\xb3"},     // ¹ ² ³
+        {"A\x81"
+         "B",
+         "A\xef\xbf\xbd"
+         "B"}, // undefined: U+FFFD
+        {"\x8d\x8f\x90\x9d", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsPlainFileName(c.name), c.plain) << '"' << c.name << '"';
+        EXPECT_EQ(NameFromWindows1252(c.stored), c.name) << c.stored;
+    }
+}
+
+// The stored bytes, read as the extractor reads them, then judged and shown.
+TEST(Layout, PlainFileNames) {
+    for (const tcStoredName& name : StoredNames()) {
+        const std::string read = NameFromWindows1252(name.stored);
+        EXPECT_EQ(IsPlainFileName(read), name.plain) << '"' << name.stored << '"';
+        EXPECT_EQ(Escaped(read), name.shown) << '"' << name.stored << '"';
     }
 }
 
 TEST(Layout, SameFileNameIgnoresCase) {
-    EXPECT_TRUE(IsSameFileName("ARCH3D.BSA", "arch3d.bsa"));
-    EXPECT_TRUE(IsSameFileName("Dagger.Snd", "DAGGER.SND"));
-    EXPECT_FALSE(IsSameFileName("ARCH3D.BSA", "ARCH3D.BS"));
-    EXPECT_FALSE(IsSameFileName("ARCH3D.BSA", "ARCH3D.BSB"));
+    struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } const cases[] = {
+        {"ARCH3D.BSA", "arch3d.bsa", true},
+        {"Dagger.Snd", "DAGGER.SND", true},
+        {"\xc3\xa4.BSA", "\xc3\x84.bsa", true},                         // ä, Ä
+        {"\xc3\xbf", "\xc5\xb8", true},                                 // ÿ, Ÿ
+        {"\xc5\xa1\xc5\x93\xc5\xbe", "\xc5\xa0\xc5\x92\xc5\xbd", true}, // šœž, ŠŒŽ
+        {"\xc3\xb7", "\xc3\x97", false},                                // ÷ and × are no letters
+        {"ARCH3D.BSA", "ARCH3D.BS", false},
+        {"ARCH3D.BSA", "ARCH3D.BSB", false},
+        {"A\xff", "A\xff", true}, // not UTF-8: the same bytes only
+        {"A\xff", "A\xfe", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSameFileName(c.a, c.b), c.same) << c.a << " / " << c.b;
+    }
 }
 
 } // namespace

@@ -132,30 +132,42 @@ TEST_F(OutputFile, AFolderUnderTheNameIsRefusedBeforeAnythingIsMade) {
     EXPECT_TRUE(host.calls.empty());
 }
 
-// A .part file already there is an earlier run's, or a trap: it is kept as
-// it is, and the next free name takes the bytes.
-TEST_F(OutputFile, PartFilesInTheWayAreKept) {
-    WriteFile(Output() / "ARCH3D.BSA.part", EARLIER);
+// One .part file at most: a failed run's stands in for the earlier one,
+// which the archive can give again, and is never followed if it is a link;
+// a run that completes removes every leftover, the numbered ones that
+// earlier versions kept among them.
+TEST_F(OutputFile, EarlierPartFilesGiveWay) {
 #if !defined(_WIN32)
     WriteFile(Elsewhere() / "target", EARLIER);
-    fs::create_symlink(Elsewhere() / "target", Output() / "ARCH3D.BSA.1.part");
+    fs::create_symlink(Elsewhere() / "target", Output() / "ARCH3D.BSA.part");
 #else
-    WriteFile(Output() / "ARCH3D.BSA.1.part", EARLIER);
+    WriteFile(Output() / "ARCH3D.BSA.part", EARLIER);
 #endif
-    const tcExtractResult damaged = Extract(true);
-    EXPECT_EQ(damaged.status, tcExtractStatus::Damaged);
-    const std::string part = (Output() / "ARCH3D.BSA.2.part").string();
-    EXPECT_NE(damaged.cause.find("; what was expanded is kept in '" + part + "'"),
-              std::string::npos)
-        << damaged.cause;
+    WriteFile(Output() / "ARCH3D.BSA.1.part", EARLIER);
+    WriteFile(Output() / "ARCH3D.BSA.99.part", EARLIER);
+    const std::string part = (Output() / "ARCH3D.BSA.part").string();
+    for (int run = 0; run < 200; ++run) {
+        const tcExtractResult damaged = Extract(true);
+        ASSERT_EQ(damaged.status, tcExtractStatus::Damaged);
+        ASSERT_NE(damaged.cause.find("; what was expanded is kept in '" + part + "'"),
+                  std::string::npos)
+            << damaged.cause;
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(part)));
     EXPECT_EQ(ReadFile(part), content);
     EXPECT_FALSE(fs::exists(Final()));
+    EXPECT_FALSE(fs::exists(Output() / "ARCH3D.BSA.2.part"));
+#if !defined(_WIN32)
+    EXPECT_EQ(ReadFile(Elsewhere() / "target"), EARLIER);
+#endif
 
     ASSERT_TRUE(Extract(false));
     EXPECT_EQ(ReadFile(Final()), content);
-    EXPECT_EQ(ReadFile(Output() / "ARCH3D.BSA.part"), EARLIER);
-    EXPECT_EQ(ReadFile(Output() / "ARCH3D.BSA.1.part"), EARLIER);
-    EXPECT_FALSE(fs::exists(Output() / "ARCH3D.BSA.3.part"));
+    std::vector<std::string> left;
+    for (const fs::directory_entry& file : fs::directory_iterator(Output())) {
+        left.push_back(file.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"ARCH3D.BSA"});
 }
 
 } // namespace

@@ -9,10 +9,19 @@
 #include <map>
 #include <string>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+#include "archive/layout.h"
 #include "archive/utf8_path.h"
 #include "tests/cli/subprocess.h"
 #include "tests/support/files.h"
 #include "tests/support/sha256.h"
+#include "tests/support/stored_names.h"
 #include "tools/implode/archive_builder.h"
 
 namespace fs = std::filesystem;
@@ -82,56 +91,119 @@ TEST_F(CliPaths, ExtractsFromAndIntoFoldersNamedInAnyScript) {
     }
 }
 
-// The check compares the files themselves, not their paths' bytes, which
-// the system may read in another code page.
+// A path of the user's own is shown with its invisible format characters
+// escaped, so that what is shown is what is there.
+TEST_F(CliPaths, InvisibleCharactersInTheUsersPathsAreShown) {
+    const fs::path folder =
+        dir.Path() / PathFromUtf8("gpj\xe2\x80\xae.exe \xe2\x80\x8b\xef\xbb\xbf"); // RLO, ZWSP, BOM
+    fs::create_directory(folder);
+    WriteFile(folder / "PACKED.DAT", ReadFile(PathFromUtf8(KESTRUNE_SAMPLES "/PACKED.DAT")));
+    const tcRunResult run = Run({Utf8(folder)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("gpj\\u{202E}.exe \\u{200B}\\u{FEFF}"), std::string::npos) << run.err;
+    for (const char* hidden : {"\xe2\x80\xae", "\xe2\x80\x8b", "\xef\xbb\xbf"}) {
+        EXPECT_EQ(run.err.find(hidden), std::string::npos) << run.err;
+    }
+}
+
+// A folder deeper than Windows' classic limit of 260 characters is searched
+// and written like any other.
+TEST_F(CliPaths, FoldersPastTheClassicLengthWork) {
+    fs::path folder = dir.Path();
+    while (Utf8(folder).size() < 330) {
+        folder /= std::string(60, 'd');
+    }
+    fs::create_directories(SystemPath(Utf8(folder)));
+    WriteFile(SystemPath(Utf8(folder / "PACKED.DAT")),
+              ReadFile(PathFromUtf8(KESTRUNE_SAMPLES "/PACKED.DAT")));
+    const tcRunResult run = Run({Utf8(folder)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const auto& [file, digest] : SampleDigests()) {
+        EXPECT_EQ(Sha256Hex(ReadFile(SystemPath(Utf8(folder / file)))), digest) << file;
+    }
+}
+
+// The archive's own name, in any case, is refused in its folder as the
+// archive's fault, also when the folder is named and the archive found in
+// it; nothing is written beside it. The check compares the files
+// themselves, not their paths' bytes, which the system may read in another
+// code page.
 TEST_F(CliPaths, AnEntryUnderTheArchivesOwnNameIsRefused) {
     const fs::path folder = dir.Path() / PathFromUtf8("Daggerfall \xe2\x82\xac"); // €
-    fs::create_directory(folder);
-    const tcBytes archive = BuildArchive({ImplodedEntry("PACKED.DAT", PatternBytes(4000, 81))});
-    WriteFile(folder / "PACKED.DAT", archive);
-    const tcRunResult run = Run({Utf8(folder / "PACKED.DAT"), Utf8(folder)});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("it is the archive being read"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadFile(folder / "PACKED.DAT"), archive);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    const struct {
+        const char* archiveName;
+        const char* stored;
+        bool folderOperand;
+    } cases[] = {
+        {"PACKED.DAT", "PACKED.DAT", false},
+        {"PACKED.DAT", "packed.dat", false},
+        {"packed.dat", "PACKED.DAT", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.archiveName) + " / " + c.stored);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        const tcBytes archive = BuildArchive({ImplodedEntry(c.stored, PatternBytes(4000, 81))});
+        WriteFile(folder / c.archiveName, archive);
+        const tcRunResult run = c.folderOperand ? Run({Utf8(folder)})
+                                                : Run({Utf8(folder / c.archiveName), Utf8(folder)});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("entry 0 is stored as '" + std::string(c.stored) +
+                               "', which is not a plain file name: it is the archive's own name"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadFile(folder / c.archiveName), archive);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+}
+
+// Stored names are Windows-1252 on every system: a plain one is written as
+// the characters it stands for and shown the same way, format characters
+// escaped.
+TEST_F(CliPaths, PlainStoredNamesAreWrittenAsTheyRead) {
+    const fs::path out = dir.Path() / "out";
+    for (const tcStoredName& name : StoredNames()) {
+        if (!name.plain) {
+            continue;
+        }
+        SCOPED_TRACE(name.shown);
+        fs::remove_all(out);
+        fs::create_directory(out);
+        const tcBytes content = PatternBytes(700, 85);
+        const fs::path archive = dir.Path() / "PACKED.DAT";
+        WriteFile(archive, BuildArchive({ImplodedEntry(name.stored, content),
+                                         ImplodedEntry("DAGGER.SND", {1})}));
+        const tcRunResult run = Run({Utf8(archive), Utf8(out)});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadFile(out / PathFromUtf8(NameFromWindows1252(name.stored))), content);
+        EXPECT_NE(run.err.find(name.shown + ": 700 bytes"), std::string::npos) << run.err;
+    }
 }
 
 // Names that Windows would write elsewhere or not at all, or that would
 // drive the terminal, are the archive's fault: exit status 2, nothing
 // written, and the name shown escaped.
 TEST_F(CliPaths, StoredNamesThatAreNotPlainAreRefused) {
-    const struct {
-        std::string name;
-        std::string shown; // as the error line shows it
-    } cases[] = {
-        {"NUL", "NUL"},
-        {"nul.snd", "nul.snd"},
-        {"CON", "CON"},
-        {"aux.BSA", "aux.BSA"},
-        {"COM1", "COM1"},
-        {"LPT9.BSA", "LPT9.BSA"},
-        {"CONOUT$", "CONOUT$"},
-        {"ARCH3D.BSA.", "ARCH3D.BSA."},
-        {"ARCH3D.BSA ", "ARCH3D.BSA "},
-        {"", ""},
-        {"\x1b[2J", "\\x1b[2J"},
-        {"\x1b]0;pwn\x07", "\\x1b]0;pwn\\x07"},
-        {"OK\rFAKE.BSA", "OK\\x0dFAKE.BSA"},
-    };
     const fs::path out = dir.Path() / "out";
     fs::create_directory(out);
-    for (const auto& c : cases) {
+    for (const tcStoredName& c : StoredNames()) {
+        if (c.plain) {
+            continue;
+        }
         SCOPED_TRACE(c.shown);
         const fs::path archive = dir.Path() / "PACKED.DAT";
-        WriteFile(archive, BuildArchive({ImplodedEntry(c.name, PatternBytes(300, 82)),
+        WriteFile(archive, BuildArchive({ImplodedEntry(c.stored, PatternBytes(300, 82)),
                                          ImplodedEntry("DAGGER.SND", {1})}));
-        const tcRunResult run = Run({Utf8(archive), Utf8(out)});
-        EXPECT_EQ(run.status, 2);
-        EXPECT_NE(
-            run.err.find("entry 0 is stored as '" + c.shown + "', which is not a plain file name"),
-            std::string::npos)
-            << run.err;
-        EXPECT_FALSE(HasRawControl(run.err)) << run.err;
+        // Testing judges the name as extracting does.
+        for (const tcRunResult& run :
+             {Run({Utf8(archive), Utf8(out)}), Run({"-t", Utf8(archive)})}) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_NE(run.err.find("entry 0 is stored as '" + c.shown +
+                                   "', which is not a plain file name"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_FALSE(HasRawControl(run.err)) << run.err;
+        }
         EXPECT_TRUE(fs::is_empty(out));
     }
 }
@@ -161,5 +233,33 @@ TEST_F(CliPaths, EntryOneUnderEntryZerosNameIsRefused) {
     EXPECT_EQ(ReadFile(out / "ARCH3D.BSA"), arch);
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }
+
+#if !defined(_WIN32)
+// Only a regular file is an archive: a FIFO is refused at once rather than
+// waited on, and a pipe is not taken for a damaged archive.
+TEST_F(CliPaths, AnArchiveThatIsNoRegularFileIsRefusedAtOnce) {
+    const fs::path fifo = dir.Path() / "PACKED.DAT";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const tcRunResult run = Run({fifo.string(), (dir.Path() / "out").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot open archive '" + fifo.string() + "': it is not a regular file"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(dir.Path() / "out"));
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    tcStandardStreams streams;
+    streams.in = ends[0];
+    const pid_t child = StartProgram(KESTRUNE_CLI, {"-t", "/dev/stdin"}, streams);
+    ::close(ends[0]);
+    // The program may be gone before the archive's bytes are all written.
+    std::signal(SIGPIPE, SIG_IGN);
+    const tcBytes sample = ReadFile(KESTRUNE_SAMPLES "/PACKED.DAT");
+    [[maybe_unused]] const ssize_t written = ::write(ends[1], sample.data(), sample.size());
+    ::close(ends[1]);
+    EXPECT_EQ(WaitForProgram(child), 1);
+}
+#endif
 
 } // namespace

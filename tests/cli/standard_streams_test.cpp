@@ -161,7 +161,7 @@ TEST_F(StandardStreams, AFailedStandardOutputIsReportedLast) {
 }
 
 // Interrupted while the entry is being written, the run leaves the file
-// under the final name as it was; what was written is in the .part file.
+// under the final name as it was, and removes the .part file.
 // The decoder's lines fill a pipe that is never read, so the run stops
 // inside the entry whatever the machine's speed.
 TEST_F(StandardStreams, AnInterruptKeepsTheOldFile) {
@@ -188,11 +188,11 @@ TEST_F(StandardStreams, AnInterruptKeepsTheOldFile) {
     for (int wait = 0; wait < 1000 && !fs::exists(part); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    ASSERT_TRUE(fs::exists(part));
     ASSERT_EQ(::kill(child, SIGINT), 0);
     EXPECT_EQ(WaitForProgram(child), 128 + SIGINT);
     EXPECT_EQ(ReadFile(Out() / "ARCH3D.BSA"), earlier);
-    ASSERT_TRUE(fs::exists(part));
-    EXPECT_EQ(ReadFile(part), tcBytes(fs::file_size(part), 'A'));
+    EXPECT_FALSE(fs::exists(part));
 }
 
 } // namespace
