@@ -24,21 +24,21 @@ std::string FormatBytes(std::int64_t bytes) {
     return text;
 }
 
-tcProgressBar::tcProgressBar(tcConsoleStream& stream, tcConsoleStream& above)
-    : m_stream(stream), m_above(above), m_bEnabled(stream.IsTerminal()),
-      m_bShared(above.IsTerminal()) {}
+tcProgressBar::tcProgressBar(tcConsoleStream& stream)
+    : m_stream(stream), m_bEnabled(stream.IsTerminal()) {}
 
 void tcProgressBar::Start(std::string_view name, std::int64_t total) {
     m_strName = name;
     m_nTotal = total;
     m_nDone = 0;
     m_started = std::chrono::steady_clock::now();
+    m_bStarted = true;
     Draw();
 }
 
 void tcProgressBar::Update(std::int64_t done) {
     m_nDone = done;
-    if (std::chrono::steady_clock::now() - m_lastDrawn >= REDRAW_INTERVAL) {
+    if (m_bStarted && std::chrono::steady_clock::now() - m_lastDrawn >= REDRAW_INTERVAL) {
         Draw();
     }
 }
@@ -54,14 +54,21 @@ void tcProgressBar::Clear() {
     m_nDrawnWidth = 0;
 }
 
+void tcProgressBar::Redraw() {
+    if (m_bStarted) {
+        Draw();
+    }
+}
+
+void tcProgressBar::Stop() {
+    Clear();
+    m_bStarted = false;
+}
+
 void tcProgressBar::Draw() {
     if (!m_bEnabled) {
         return;
     }
-    if (m_bShared) {
-        Clear();
-    }
-    m_above.Flush();
     const auto now = std::chrono::steady_clock::now();
     m_lastDrawn = now;
     // A last chunk may expand past the recorded size; the bar stops full.
