@@ -3,9 +3,10 @@
 // standard error with the cause, and what was extracted kept byte for byte.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 
 #include "tests/cli/subprocess.h"
@@ -21,6 +22,7 @@ namespace {
 
 const std::string EXTRACT_FAILED =
     "kestrune-cli: Extract failed. Please check your paths and try again.";
+const std::string DAMAGED = "kestrune-cli: The archive is damaged.";
 
 // The literals 'A', 'B' and the first five bits of 'C': the archive ends
 // inside a literal.
@@ -39,7 +41,7 @@ struct tcExitCase {
     const char* name;
     tcBytes archive;
     int status;
-    std::string error; // the decoder's last line on standard output, "" for none
+    std::string error; // the decoder's last line under --verbose, "" for none
     std::string cause; // in the parentheses of the last line on standard error
     // What DAGGER.SND holds after a sound run, or DAGGER.SND.part after a
     // failed one, when that is defined.
@@ -97,13 +99,13 @@ TEST(CliExitStatus, DamageIsTwoAndKeepsWhatWasExpanded) {
         const std::string out = dir / "out";
         fs::remove_all(out);
         fs::create_directory(out);
-        const tcRunResult run = RunProgram(KESTRUNE_CLI, {archive, out}, scratch.Path());
+        const tcRunResult run = RunProgram(KESTRUNE_CLI, {"-v", archive, out}, scratch.Path());
         EXPECT_EQ(run.status, c.status) << run.err;
         const std::size_t lastError = run.out.rfind("Error: ");
         EXPECT_EQ(lastError == std::string::npos ? "" : run.out.substr(lastError),
                   c.error.empty() ? "" : c.error + "\n");
         if (c.status != 0) {
-            EXPECT_NE(run.err.find(EXTRACT_FAILED + " (" + c.cause), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(DAMAGED + " (" + c.cause), std::string::npos) << run.err;
         } else {
             EXPECT_EQ(run.err.find("kestrune-cli:"), std::string::npos) << run.err;
         }
@@ -138,7 +140,7 @@ TEST(CliExitStatus, FileSystemFaultsAreOneAndLoseNothing) {
         std::string cause;
     } const cases[] = {
         {"OutputNameIsADirectory", archive,
-         "cannot create '" + out + "/DAGGER.SND': Is a directory"},
+         "cannot create '" + out + "/DAGGER.SND': " + std::strerror(EISDIR)},
         {"EntryNamedLikeTheArchive", selfArchive,
          "cannot create '" + selfArchive + "': it is the archive being read"},
     };
@@ -180,10 +182,6 @@ TEST(CliExitStatus, Table) {
     const tcBytes undecodable = BuildArchive({{"ARCH3D.BSA", 10, Chunk({0x00, 0x0C})}});
     const std::string folderArchive = dir / "folder.dat";
     fs::create_directory(folderArchive);
-    const std::string small = dir / "small";
-    fs::create_directory(small);
-    std::optional<tcTmpfs> disk;
-    const std::optional<std::string> noTmpfs = tcTmpfs::Mount(small, 64 * 1024, disk);
 
     const struct {
         const char* name;
@@ -212,16 +210,11 @@ TEST(CliExitStatus, Table) {
         {"NoArchiveTested", {}, {"-t", dir / "missing.dat"}, 1},
         {"FolderWithoutArchive", {}, {folderArchive, "@O"}, 1},
         {"OutputCannotBeCreated", good, {"@A", dir / "PACKED.DAT" + "/sub"}, 1},
-        {"NoRoom", good, {"@A", small}, 1},
         {"WrongCommandLine", good, {"-x", "@A", "@O"}, 1},
         {"BesideTheArchive", good, {"@A"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string(c.name) == "NoRoom" && noTmpfs) {
-            std::cout << "NoRoom skipped: " << *noTmpfs << "\n";
-            continue;
-        }
         const std::string archive = dir / "PACKED.DAT";
         const std::string out = dir / "out";
         fs::remove_all(out);
@@ -234,6 +227,24 @@ TEST(CliExitStatus, Table) {
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(run.err.find("kestrune-cli: ") != std::string::npos, c.status != 0) << run.err;
     }
+}
+
+// No room is a fault of the system: exit status 1.
+TEST(CliExitStatus, NoRoomIsOne) {
+    tcTempDir dir;
+    tcTempDir scratch;
+    const std::string small = dir / "small";
+    fs::create_directory(small);
+    std::optional<tcTmpfs> disk;
+    if (const std::optional<std::string> why = tcTmpfs::Mount(small, 64 * 1024, disk)) {
+        GTEST_SKIP() << "no small file system to fill: " << *why;
+    }
+    const std::string archive = dir / "PACKED.DAT";
+    WriteFile(archive, BuildArchive({ImplodedEntry("ARCH3D.BSA", PatternBytes(300000, 67)),
+                                     ImplodedEntry("DAGGER.SND", PatternBytes(10, 68))}));
+    const tcRunResult run = RunProgram(KESTRUNE_CLI, {archive, small}, scratch.Path());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(EXTRACT_FAILED + " ("), std::string::npos) << run.err;
 }
 
 } // namespace
