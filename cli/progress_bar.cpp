@@ -2,25 +2,33 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
 constexpr std::size_t BAR_WIDTH = 16;
-constexpr double KIB = 1024.0;
-constexpr double MIB = 1024.0 * 1024.0;
+constexpr double UNIT_STEP = 1024.0;
+constexpr const char* UNITS[] = {"KiB", "MiB", "GiB"};
+// The largest value that "%.1f" prints below 1024.0.
+constexpr double LARGEST_SHOWN = 1023.95;
 
 } // namespace
 
+// The unit is chosen by the value as it is printed, so that 1,048,575 bytes
+// read "1.0 MiB", not "1024.0 KiB".
 std::string FormatBytes(std::int64_t bytes) {
     char text[32];
-    const auto value = static_cast<double>(bytes);
     if (bytes < 1024) {
         std::snprintf(text, sizeof text, "%lld B", static_cast<long long>(bytes));
-    } else if (value < MIB) {
-        std::snprintf(text, sizeof text, "%.1f KiB", value / KIB);
-    } else {
-        std::snprintf(text, sizeof text, "%.1f MiB", value / MIB);
+        return text;
     }
+    double value = static_cast<double>(bytes) / UNIT_STEP;
+    std::size_t unit = 0;
+    while (unit + 1 < std::size(UNITS) && value >= LARGEST_SHOWN) {
+        value /= UNIT_STEP;
+        ++unit;
+    }
+    std::snprintf(text, sizeof text, "%.1f %s", value, UNITS[unit]);
     return text;
 }
 

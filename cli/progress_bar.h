@@ -50,5 +50,5 @@ private:
     std::size_t m_nDrawnWidth = 0;
 };
 
-// "512 B", "12.5 KiB", "3.2 MiB": a size for people.
+// "512 B", "12.5 KiB", "3.2 MiB", "2.0 GiB": a size for people.
 std::string FormatBytes(std::int64_t bytes);
