@@ -38,6 +38,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a failed command says first, before the cause.
+std::string_view FailureText(const tcExtractResult& result, std::string_view otherwise) {
+    return result.status == tcExtractStatus::Damaged ? DAMAGED_TEXT : otherwise;
+}
+
 int ExitStatus(const tcExtractResult& result) {
     switch (result.status) {
     case tcExtractStatus::Extracted: return EXIT_DONE;
@@ -81,10 +86,7 @@ int Extract(const tcCliOptions& options) {
     CreateMissingFolder(options);
     const tcExtractResult result = OnExtract(host);
     if (!result) {
-        host.Warn(result.status == tcExtractStatus::Damaged
-                      ? DAMAGED_TEXT
-                      : std::string_view(host.PendingWarning()),
-                  result.cause);
+        host.Warn(FailureText(result, host.PendingWarning()), result.cause);
         return ExitStatus(result);
     }
     host.Summarize("Extracted", " into '" + *options.outputFolder + "'");
@@ -96,8 +98,7 @@ int Test(const tcCliOptions& options) {
     for (const std::int32_t index : {0, 1}) {
         const tcExtractResult result = TestEntry(options.archive, index, host);
         if (!result) {
-            host.Warn(result.status == tcExtractStatus::Damaged ? DAMAGED_TEXT : TEST_FAILED_TEXT,
-                      result.cause);
+            host.Warn(FailureText(result, TEST_FAILED_TEXT), result.cause);
             return ExitStatus(result);
         }
         host.ShowFileName("");
