@@ -57,10 +57,15 @@ tcDecoderLog& tcConsoleHost::DecoderLog() {
 }
 
 void tcConsoleHost::tcVerboseLog::Line(std::string_view line) {
-    m_bar.Clear();
     std::string text(line);
     text += '\n';
-    ForOutput().Raw(text);
+    tcConsoleStream& output = ForOutput();
+    if (!output.IsTerminal()) {
+        output.Raw(text);
+        return;
+    }
+    m_bar.Clear();
+    output.Raw(text);
     m_bar.Redraw();
 }
 

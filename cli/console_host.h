@@ -26,10 +26,10 @@ std::string WarningLine(std::string_view text, std::string_view cause);
 // error: the progress bar on a terminal, one line per finished file,
 // warnings and the summary.
 //
-// Every line, on either stream, clears the bar first and draws it again
-// after, so that nothing breaks into it when both streams share a terminal;
-// a line for people flushes standard output first, so that the two streams
-// keep their order when they share a pipe.
+// Every line on a terminal, on either stream, clears the bar first and
+// draws it again after, so that nothing breaks into it when both streams
+// share the terminal; a line for people flushes standard output first, so
+// that the two streams keep their order when they share a pipe.
 class tcConsoleHost : public IExtractHost {
 public:
     tcConsoleHost(tcExtractPaths paths, tcVerbosity verbosity);
@@ -55,7 +55,7 @@ public:
     void Summarize(std::string_view what, std::string_view where);
 
 private:
-    // The decoder's lines, each one where the bar was.
+    // The decoder's lines; on a terminal, each one where the bar was.
     class tcVerboseLog : public tcDecoderLog {
     public:
         explicit tcVerboseLog(tcProgressBar& bar) : m_bar(bar) {}
