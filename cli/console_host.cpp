@@ -78,7 +78,6 @@ std::string WarningLine(std::string_view text, std::string_view cause) {
 }
 
 void tcConsoleHost::Warn(std::string_view text, std::string_view cause) {
-    m_bar.Stop();
     Say(WarningLine(text, cause));
 }
 
@@ -102,15 +101,13 @@ void tcConsoleHost::Summarize(std::string_view what, std::string_view where) {
 }
 
 void tcConsoleHost::Say(const std::string& line) {
-    m_bar.Clear();
+    m_bar.Stop();
     ForOutput().Flush();
     ForPeople().Line(line);
     ForPeople().Flush();
-    m_bar.Redraw();
 }
 
 void tcConsoleHost::FinishFile() {
-    m_bar.Stop();
     m_finishedNames.push_back(m_strFileName);
     m_nFinishedBytes += m_nDone;
     if (!Quiet()) {

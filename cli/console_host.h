@@ -26,10 +26,11 @@ std::string WarningLine(std::string_view text, std::string_view cause);
 // error: the progress bar on a terminal, one line per finished file,
 // warnings and the summary.
 //
-// Every line on a terminal, on either stream, clears the bar first and
-// draws it again after, so that nothing breaks into it when both streams
-// share the terminal; a line for people flushes standard output first, so
-// that the two streams keep their order when they share a pipe.
+// Nothing breaks into the bar when both streams share a terminal: a
+// decoder line clears it first and draws it again after, and a line for
+// people, which comes once a file is done or has failed, ends the bar. A
+// line for people flushes standard output first, so that the two streams
+// keep their order when they share a pipe.
 class tcConsoleHost : public IExtractHost {
 public:
     tcConsoleHost(tcExtractPaths paths, tcVerbosity verbosity);
@@ -65,7 +66,7 @@ private:
         tcProgressBar& m_bar;
     };
 
-    // A line for people, in the bar's place.
+    // A line for people; the bar is gone until the next file starts.
     void Say(const std::string& line);
     void FinishFile();
     bool Quiet() const { return m_verbosity == tcVerbosity::Quiet; }

@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t BAR_WIDTH = 16;
 constexpr double UNIT_STEP = 1024.0;
 constexpr const char* UNITS[] = {"KiB", "MiB", "GiB"};
-// The largest value that "%.1f" prints below 1024.0.
+// From here on "%.1f" prints 1024.0: the next unit's 1.0.
 constexpr double LARGEST_SHOWN = 1023.95;
 
 } // namespace

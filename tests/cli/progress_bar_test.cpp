@@ -65,12 +65,14 @@ public:
 
     std::FILE* File() const { return m_file.get(); }
 
-    // What the terminal was sent since the last call.
+    // What the terminal was sent since the last call. The terminal passes
+    // the bytes on in the background, so this waits a while for the first
+    // and then for as long as more keep coming.
     std::string Sent() const {
         std::string sent;
         pollfd ready{m_nReader, POLLIN, 0};
         char buffer[1024];
-        while (::poll(&ready, 1, 20) > 0) {
+        while (::poll(&ready, 1, sent.empty() ? 250 : 50) > 0) {
             const ssize_t got = ::read(m_nReader, buffer, sizeof buffer);
             if (got <= 0) {
                 break;
