@@ -16,11 +16,14 @@ function(kestrune_man_page page)
                            COMMAND ${arg_FILLED_BY} ${template} ${configured}
                            DEPENDS ${arg_FILLED_BY} ${template}
                            COMMENT "Writing the man page ${page}")
-        add_custom_target(${page} ALL DEPENDS ${configured})
     else()
         configure_file(${page}.in ${configured} @ONLY)
     endif()
+    # One target only may build a generated page: two would write it at once.
     if(WIN32)
+        if(arg_FILLED_BY)
+            add_custom_target(${page} ALL DEPENDS ${configured})
+        endif()
         install(FILES ${configured} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     else()
         kestrune_gzip(${configured})
