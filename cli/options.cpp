@@ -22,7 +22,7 @@ const tcOptionRow* RowNamed(std::string_view name) {
 
 const tcOptionRow* RowOfLetter(char letter) {
     for (const tcOptionRow& row : OPTION_ROWS) {
-        if (row.letter != '\0' && row.letter == letter) {
+        if (row.letter == letter) {
             return &row;
         }
     }
