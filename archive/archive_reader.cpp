@@ -104,6 +104,10 @@ void tcArchiveReader::SkipChunkHeader() {
     std::fseek(m_file.get(), CHUNK_HEADER_SIZE, SEEK_CUR);
 }
 
+std::string tcArchiveReader::DamagedArchive() const {
+    return "archive " + Quoted(m_path) + " is damaged: ";
+}
+
 void tcArchiveReader::CheckStream(const std::string& entry) const {
     if (std::ferror(m_file.get())) {
         const int error = errno != 0 ? errno : EIO;
@@ -119,7 +123,7 @@ void tcArchiveReader::SeekTo(std::int32_t offset, const std::string& what) {
 }
 
 void tcArchiveReader::Unreachable(std::int32_t offset, const std::string& what) const {
-    throw tcArchiveDamage("archive " + Quoted(m_path) + ": " + what + " lies at offset " +
+    throw tcArchiveDamage(DamagedArchive() + what + " lies at offset " +
                           std::to_string(offset) + ", which cannot be reached");
 }
 
@@ -131,11 +135,11 @@ void tcArchiveReader::ReadExactly(std::uint8_t (&bytes)[N], const std::string& w
     if (got == N) {
         return;
     }
-    const std::string where =
-        "archive " + Quoted(m_path) + ": " + what + " at offset " + std::to_string(at) + " ";
+    const std::string where = what + " at offset " + std::to_string(at) + " ";
     if (std::ferror(m_file.get())) {
-        throw tcArchiveError(where + "cannot be read: " + std::strerror(readError));
+        throw tcArchiveError("archive " + Quoted(m_path) + ": " + where +
+                             "cannot be read: " + std::strerror(readError));
     }
-    throw tcArchiveDamage(where + "is truncated: only " + std::to_string(got) + " of " +
-                          std::to_string(N) + " bytes are there");
+    throw tcArchiveDamage(DamagedArchive() + where + "is truncated: only " + std::to_string(got) +
+                          " of " + std::to_string(N) + " bytes are there");
 }

@@ -19,7 +19,7 @@ public:
 
 // An archive that was read but whose content is at fault: a header or record
 // cut short, an offset that cannot be reached, a stored name that cannot be
-// used. Told apart where the read or seek fails, since only there is it
+// used. what() begins with DamagedArchive(). Told apart where the read or seek fails, since only there is it
 // known whether the system or the bytes are to blame.
 class tcArchiveDamage : public tcArchiveError {
 public:
@@ -65,6 +65,9 @@ public:
     std::FILE* Stream() const { return m_file.get(); }
     const std::string& Path() const { return m_path; }
     const std::optional<tcFileIdentity>& Identity() const { return m_identity; }
+    // "archive '...' is damaged: ", how every cause of tcArchiveDamage
+    // begins, so that it says what the fault is by itself.
+    std::string DamagedArchive() const;
     const tcArchiveHeader& Header() const { return m_header; }
     long Position() const { return std::ftell(m_file.get()); }
 

@@ -33,7 +33,7 @@ const tcExtractResult DROPPED = {tcExtractStatus::Failed, "dropped before its tu
 
 [[noreturn]] void RefuseTheName(const tcArchiveReader& archive, std::int32_t index,
                                 const tcDirectoryRecord& record, const std::string& why) {
-    throw tcArchiveDamage("archive '" + archive.Path() + "': entry " + std::to_string(index) +
+    throw tcArchiveDamage(archive.DamagedArchive() + "entry " + std::to_string(index) +
                           " is stored as '" + record.fileName +
                           "', which is not a plain file name" + why);
 }
@@ -44,7 +44,7 @@ tcDirectoryRecord OpenEntry(tcArchiveReader& archive, std::int32_t index) {
     tcDirectoryRecord record = archive.ReadRecord(index);
     CheckStoredName(archive, index, record);
     if (record.unpackedSize < 0) {
-        throw tcArchiveDamage("archive '" + archive.Path() + "': entry " + std::to_string(index) +
+        throw tcArchiveDamage(archive.DamagedArchive() + "entry " + std::to_string(index) +
                               " ('" + record.fileName + "') claims a size of " +
                               std::to_string(record.unpackedSize) + " bytes");
     }

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "cli/console_output.h"
 #include "cli/options.h"
 
-tcConsoleHost::tcConsoleHost(tcExtractPaths paths, bool quiet)
-    : m_bar(ForPeople(), ForOutput()), m_bQuiet(quiet), m_paths(std::move(paths)),
-      m_started(std::chrono::steady_clock::now()) {
-    if (!m_bQuiet && m_bar.Enabled()) {
-        // Large enough for every line the decoder prints between redraws.
-        static char buffer[1 << 16];
-        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    }
-}
+tcConsoleHost::tcConsoleHost(tcExtractPaths paths, tcVerbosity verbosity)
+    : m_bar(ForPeople()), m_verboseLog(m_bar), m_verbosity(verbosity), m_paths(std::move(paths)),
+      m_started(std::chrono::steady_clock::now()) {}
 
 tcExtractPaths tcConsoleHost::FetchPaths() {
     return m_paths;
@@ -31,7 +26,7 @@ void tcConsoleHost::ShowFileName(std::string_view name) {
 }
 
 void tcConsoleHost::SetProgressRange(std::int32_t total) {
-    if (!m_strFileName.empty() && !m_bQuiet) {
+    if (!m_strFileName.empty() && !Quiet()) {
         m_bar.Start(m_strFileName, total);
     }
 }
@@ -43,7 +38,7 @@ void tcConsoleHost::SetProgressPos(std::int64_t pos) {
     // Within a file the position only grows; the Extract command's closing
     // reset to 0 comes before it clears the name and must not count.
     m_nDone = std::max<std::int64_t>(m_nDone, pos);
-    if (!m_bQuiet) {
+    if (!Quiet()) {
         m_bar.Update(m_nDone);
     }
 }
@@ -54,16 +49,43 @@ void tcConsoleHost::ShowWarning(std::string_view text, std::string_view, std::st
     m_strWarning = text;
 }
 
-void tcConsoleHost::Warn(std::string_view text, std::string_view cause) {
+tcDecoderLog& tcConsoleHost::DecoderLog() {
+    if (m_verbosity == tcVerbosity::Verbose) {
+        return m_verboseLog;
+    }
+    return SilentLog();
+}
+
+void tcConsoleHost::tcVerboseLog::Line(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    tcConsoleStream& output = ForOutput();
+    if (!output.IsTerminal()) {
+        output.Raw(text);
+        return;
+    }
+    m_bar.Clear();
+    output.Raw(text);
+    m_bar.Redraw();
+}
+
+std::string WarningLine(std::string_view text, std::string_view cause) {
+    if (text.empty()) {
+        return std::string(PROGRAM_NAME) + ": " + std::string(cause);
+    }
     std::string line = std::string(PROGRAM_NAME) + ": " + std::string(text);
     if (!cause.empty() && cause != text) {
         line += " (" + std::string(cause) + ")";
     }
-    Say(line);
+    return line;
+}
+
+void tcConsoleHost::Warn(std::string_view text, std::string_view cause) {
+    Say(WarningLine(text, cause));
 }
 
 void tcConsoleHost::Summarize(std::string_view what, std::string_view where) {
-    if (m_bQuiet) {
+    if (Quiet()) {
         return;
     }
     std::string names;
@@ -82,7 +104,7 @@ void tcConsoleHost::Summarize(std::string_view what, std::string_view where) {
 }
 
 void tcConsoleHost::Say(const std::string& line) {
-    m_bar.Clear();
+    m_bar.Stop();
     ForOutput().Flush();
     ForPeople().Line(line);
     ForPeople().Flush();
@@ -91,7 +113,7 @@ void tcConsoleHost::Say(const std::string& line) {
 void tcConsoleHost::FinishFile() {
     m_finishedNames.push_back(m_strFileName);
     m_nFinishedBytes += m_nDone;
-    if (!m_bQuiet) {
+    if (!Quiet()) {
         Say(m_strFileName + ": " + std::to_string(m_nDone) + " bytes");
     }
     m_strFileName.clear();

@@ -92,15 +92,10 @@ tcConsoleStream& ForOutput() {
 std::string CloseStandardOutput() {
     tcConsoleStream& output = ForOutput();
     output.Flush();
-    const bool failed = std::ferror(stdout) != 0 || output.FirstError() != 0;
     const bool closed = std::fclose(stdout) == 0;
-    const int error = output.FirstError() != 0 ? output.FirstError() : errno;
-    if (!failed && closed) {
+    if (output.FirstError() == 0 && closed) {
         return {};
     }
-    // Only the decoder's own printf can fail unseen, when the stream's
-    // buffer fills; the reason is lost with it.
-    return failed && output.FirstError() == 0
-               ? "cannot write standard output"
-               : std::string("cannot write standard output: ") + std::strerror(error);
+    const int error = output.FirstError() != 0 ? output.FirstError() : errno;
+    return std::string("cannot write standard output: ") + std::strerror(error);
 }

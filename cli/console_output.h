@@ -9,8 +9,7 @@
 // Everything kestrune-cli prints goes through one of two streams: ForPeople()
 // on standard error (the progress bar, the per-file lines, the summary,
 // warnings and errors) and ForOutput() on standard output (--list, --help,
-// --version). The decoder's own lines reach standard output directly, as
-// they always have.
+// --version, and the decoder's lines under --verbose).
 //
 // Text is UTF-8 throughout. Each stream writes it as UTF-8 to a file or a
 // pipe and, on Windows, as UTF-16 to a console, so that names in any script

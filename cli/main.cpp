@@ -19,14 +19,18 @@
 #endif
 #include "cli/console_host.h"
 #include "cli/console_output.h"
+#include "cli/help_text.h"
+#include "cli/option_table.h"
 #include "cli/options.h"
 #include "cli/standard_streams.h"
 
 namespace {
 
-constexpr int EXIT_EXTRACTED = 0;
-constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_DAMAGED = 2;
+// A damaged archive's cause says by itself that the archive is damaged,
+// where and how: it is the whole message, with none of the dialog's
+// "Extract failed" text, which puts the blame on the paths.
+constexpr std::string_view DAMAGED_TEXT = "";
+constexpr std::string_view TEST_FAILED_TEXT = "Test failed.";
 
 // A failure of the program itself, outside the core; what() is the message.
 class tcCliError : public std::runtime_error {
@@ -34,9 +38,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a failed command says first, before the cause.
+std::string_view FailureText(const tcExtractResult& result, std::string_view otherwise) {
+    return result.status == tcExtractStatus::Damaged ? DAMAGED_TEXT : otherwise;
+}
+
 int ExitStatus(const tcExtractResult& result) {
     switch (result.status) {
-    case tcExtractStatus::Extracted: return EXIT_EXTRACTED;
+    case tcExtractStatus::Extracted: return EXIT_DONE;
     case tcExtractStatus::Damaged: return EXIT_DAMAGED;
     case tcExtractStatus::MissingPaths:
     case tcExtractStatus::Failed: break;
@@ -66,39 +75,46 @@ void CreateMissingFolder(const tcCliOptions& options) {
     }
 }
 
+tcVerbosity Verbosity(const tcCliOptions& options) {
+    return options.quiet     ? tcVerbosity::Quiet
+           : options.verbose ? tcVerbosity::Verbose
+                             : tcVerbosity::Normal;
+}
+
 int Extract(const tcCliOptions& options) {
-    tcConsoleHost host({options.archive, *options.outputFolder}, options.quiet);
+    tcConsoleHost host({options.archive, *options.outputFolder}, Verbosity(options));
     CreateMissingFolder(options);
     const tcExtractResult result = OnExtract(host);
     if (!result) {
-        host.Warn(host.PendingWarning(), result.cause);
+        host.Warn(FailureText(result, host.PendingWarning()), result.cause);
         return ExitStatus(result);
     }
     host.Summarize("Extracted", " into '" + *options.outputFolder + "'");
-    return EXIT_EXTRACTED;
+    return EXIT_DONE;
 }
 
 int Test(const tcCliOptions& options) {
-    tcConsoleHost host({options.archive, ""}, options.quiet);
+    tcConsoleHost host({options.archive, ""}, Verbosity(options));
     for (const std::int32_t index : {0, 1}) {
         const tcExtractResult result = TestEntry(options.archive, index, host);
         if (!result) {
-            host.Warn(result.status == tcExtractStatus::Damaged ? "The archive is damaged."
-                                                                : "Test failed.",
-                      result.cause);
+            host.Warn(FailureText(result, TEST_FAILED_TEXT), result.cause);
             return ExitStatus(result);
         }
         host.ShowFileName("");
     }
     host.Summarize("Tested", ", the archive is sound");
-    return EXIT_EXTRACTED;
+    return EXIT_DONE;
 }
 
+// Each record is printed once its name has passed the rule that extraction
+// applies, so a name that would be refused ends the list with its cause.
 int List(const tcCliOptions& options) {
     tcArchiveReader archive(options.archive);
-    const tcDirectoryRecord records[] = {archive.ReadRecord(0), archive.ReadRecord(1)};
     constexpr std::size_t NAME_COLUMN = 13;
-    for (const tcDirectoryRecord& record : records) {
+    for (const std::int32_t index : {0, 1}) {
+        const tcDirectoryRecord record = archive.ReadRecord(index);
+        CheckStoredName(archive, index, record);
         // Padded as it is shown, escapes and all, so that the columns line up.
         std::string line = Escaped(record.fileName);
         line.resize(std::max(line.size(), NAME_COLUMN), ' ');
@@ -106,15 +122,15 @@ int List(const tcCliOptions& options) {
         std::snprintf(sizes, sizeof sizes, " %10d %10d", record.unpackedSize, record.dataOffset);
         ForOutput().Line(line + sizes);
     }
-    return EXIT_EXTRACTED;
+    return EXIT_DONE;
 }
 
 // For what the program says outside the Extract command: errors that end
-// it, and which archive a folder stood for. The decoder's lines go first, so
-// that the two streams keep their order.
-void PrintLine(const std::string& message) {
+// it, and which archive a folder stood for. What standard output holds goes
+// first, so that the two streams keep their order.
+void PrintLine(std::string_view text, std::string_view cause = {}) {
     ForOutput().Flush();
-    ForPeople().Line(std::string(PROGRAM_NAME) + ": " + message);
+    ForPeople().Line(WarningLine(text, cause));
 }
 
 // A folder operand stands for the archive found in it, which the user is
@@ -141,11 +157,11 @@ int Run(int argc, const char* const* argv) {
     const tcCliOptions options = ParseOptions(argc, argv);
     if (options.action == tcCliAction::Help) {
         ForOutput().Raw(HelpText());
-        return EXIT_EXTRACTED;
+        return EXIT_DONE;
     }
     if (options.action == tcCliAction::Version) {
         ForOutput().Line(VERSION_TEXT);
-        return EXIT_EXTRACTED;
+        return EXIT_DONE;
     }
     const tcCliOptions located = WithArchiveLocated(options);
     switch (located.action) {
@@ -169,7 +185,7 @@ int RunReporting(const std::vector<std::string>& args) {
         PrintLine(error.what());
         ForPeople().Raw(UsageText());
     } catch (const tcArchiveDamage& error) {
-        PrintLine(error.what());
+        PrintLine(DAMAGED_TEXT, error.what());
         return EXIT_DAMAGED;
     } catch (const std::exception& error) {
         PrintLine(error.what());
@@ -183,8 +199,8 @@ int RunReporting(const std::vector<std::string>& args) {
 int Main(const std::vector<std::string>& args) {
     int status = RunReporting(args);
     if (const std::string why = CloseStandardOutput(); !why.empty()) {
-        ForPeople().Line(std::string(PROGRAM_NAME) + ": " + why);
-        status = status == EXIT_EXTRACTED ? EXIT_FAILED : status;
+        ForPeople().Line(WarningLine(why, {}));
+        status = status == EXIT_DONE ? EXIT_FAILED : status;
     }
     return status;
 }

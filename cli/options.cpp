@@ -2,166 +2,194 @@
 
 #include <vector>
 
+#include "cli/option_table.h"
+
 namespace {
 
-constexpr std::string_view OUTPUT_DIR_EQUALS = "--output-dir=";
+// Users of other tools read "-" as standard input or output; the archive
+// must be a file and the output a folder, so it is refused rather than
+// taken as a file named "-".
+constexpr std::string_view STANDARD_STREAM = "-";
 
-constexpr std::string_view USAGE = "Usage: kestrune-cli [-q] [-d OUTPUT_FOLDER] ARCHIVE_OR_FOLDER\n"
-                                   "       kestrune-cli [-q] ARCHIVE_OR_FOLDER OUTPUT_FOLDER\n"
-                                   "       kestrune-cli -l ARCHIVE_OR_FOLDER\n"
-                                   "       kestrune-cli [-q] -t ARCHIVE_OR_FOLDER\n"
-                                   "Try 'kestrune-cli --help' for more information.\n";
+const tcOptionRow* RowNamed(std::string_view name) {
+    for (const tcOptionRow& row : OPTION_ROWS) {
+        if (row.name == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
 
-constexpr std::string_view HELP =
-    "Usage: kestrune-cli [OPTION]... ARCHIVE_OR_FOLDER\n"
-    "  or:  kestrune-cli [OPTION]... ARCHIVE_OR_FOLDER OUTPUT_FOLDER\n"
-    "Unpacks ARCH3D.BSA and DAGGER.SND, entries 0 and 1 of Daggerfall's PACKED.DAT,\n"
-    "into the archive's own folder, or into OUTPUT_FOLDER, which is created if it\n"
-    "does not exist. A folder, such as the game's Arena2, is searched for\n"
-    "PACKED.DAT in any case.\n"
-    "\n"
-    "  -d, --output-dir=DIR  write the files into DIR (the same as OUTPUT_FOLDER)\n"
-    "  -l, --list            print the name, expanded size and data offset of\n"
-    "                        entries 0 and 1\n"
-    "  -t, --test            expand both entries without writing any file\n"
-    "  -q, --quiet           print no progress and no summary; warnings and errors\n"
-    "                        stay\n"
-    "  -h, --help            print this help and exit\n"
-    "      --version         print the version and exit\n"
-    "\n"
-    "Standard output carries the decoder's lines, one \"Literal setting\" line per\n"
-    "chunk and an \"Error: \" line for a damaged chunk, and the --list lines;\n"
-    "everything else goes to standard error.\n"
-    "\n"
-    "Exit status:\n"
-    "  0  both entries were extracted (or listed, or tested sound)\n"
-    "  1  a file could not be opened, read or written, a folder holds no\n"
-    "     PACKED.DAT, there is no room or no permission, standard output failed,\n"
-    "     or the command line is wrong\n"
-    "  2  the archive is damaged: its header or a directory record is short or\n"
-    "     out of reach, an offset lies past its end, a chunk stream could not be\n"
-    "     decoded, the archive ends early, or a stored name is not a plain file name\n";
+const tcOptionRow* RowOfLetter(char letter) {
+    for (const tcOptionRow& row : OPTION_ROWS) {
+        if (row.letter == letter) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
 
-std::string_view ActionOption(tcCliAction action) {
+std::string ActionOption(tcCliAction action) {
     return action == tcCliAction::List ? "--list" : "--test";
 }
 
-void SetAction(tcCliOptions& options, tcCliAction action, bool& chosen) {
-    if (chosen && options.action != action) {
-        throw tcUsageError("--list and --test cannot be combined");
-    }
-    options.action = action;
-    chosen = true;
-}
+class tcParser {
+public:
+    tcParser(int argc, const char* const* argv) : m_argc(argc), m_argv(argv) {}
 
-void SetOutputFolder(tcCliOptions& options, std::string folder) {
-    if (options.outputFolder) {
-        throw tcUsageError("--output-dir given twice");
+    tcCliOptions Parse() {
+        for (m_next = 1; m_next < m_argc; ++m_next) {
+            TakeArgument(m_argv[m_next]);
+        }
+        if (m_bHelp || m_bVersion) {
+            m_options.action = m_bHelp ? tcCliAction::Help : tcCliAction::Version;
+            return m_options;
+        }
+        if (m_options.quiet && m_options.verbose) {
+            throw tcUsageError("--quiet and --verbose cannot be combined");
+        }
+        TakeOperands();
+        return m_options;
     }
-    options.outputFolder = std::move(folder);
-}
 
-// The operands are the archive (or its folder) and, for extraction, the
-// output folder unless -d named it.
-void TakeOperands(tcCliOptions& options, const std::vector<std::string>& operands) {
-    if (operands.empty()) {
-        throw tcUsageError("no archive given");
+private:
+    void TakeArgument(std::string_view arg) {
+        if (m_bOptionsEnded || arg.size() < 2 || arg[0] != '-') {
+            m_operands.emplace_back(arg);
+        } else if (arg == "--") {
+            m_bOptionsEnded = true;
+        } else if (arg[1] == '-') {
+            TakeLongOption(arg);
+        } else {
+            TakeShortOptions(arg);
+        }
     }
-    const bool extract = options.action == tcCliAction::Extract;
-    if (!extract && options.outputFolder) {
-        throw tcUsageError("--output-dir cannot be combined with " +
-                           std::string(ActionOption(options.action)));
+
+    // "--name", or "--name=VALUE" for an option that takes one.
+    void TakeLongOption(std::string_view arg) {
+        const std::size_t equals = arg.find('=');
+        const tcOptionRow* row = RowNamed(arg.substr(2, equals - 2));
+        if (row == nullptr || (equals != std::string_view::npos && row->value.empty())) {
+            throw tcUsageError("unknown option '" + std::string(arg) + "'");
+        }
+        const std::string spelling = "--" + std::string(row->name);
+        if (equals != std::string_view::npos) {
+            Apply(*row, NonEmpty(arg.substr(equals + 1), spelling));
+        } else {
+            Apply(*row, row->value.empty() ? "" : NextArgument(spelling));
+        }
     }
-    const std::size_t allowed = extract && !options.outputFolder ? 2 : 1;
-    if (extract && options.outputFolder && operands.size() == 2) {
-        throw tcUsageError("the output folder is given twice, by --output-dir and as '" +
-                           operands[1] + "'");
+
+    // Grouped letters; the first that takes a value takes the rest of the
+    // argument, or the next argument.
+    void TakeShortOptions(std::string_view arg) {
+        for (std::size_t at = 1; at < arg.size(); ++at) {
+            const tcOptionRow* row = RowOfLetter(arg[at]);
+            if (row == nullptr) {
+                throw tcUsageError("unknown option '-" + std::string(1, arg[at]) + "'");
+            }
+            if (row->value.empty()) {
+                Apply(*row, "");
+                continue;
+            }
+            const std::string spelling{'-', row->letter};
+            const std::string_view rest = arg.substr(at + 1);
+            Apply(*row, rest.empty() ? NextArgument(spelling) : std::string(rest));
+            return;
+        }
     }
-    if (operands.size() > allowed) {
-        throw tcUsageError("unexpected argument '" + operands[allowed] + "'");
+
+    std::string NextArgument(const std::string& spelling) {
+        if (m_next + 1 >= m_argc) {
+            throw tcUsageError("option '" + spelling + "' needs a folder");
+        }
+        return NonEmpty(m_argv[++m_next], spelling);
     }
-    options.archive = operands[0];
-    if (operands.size() == 2) {
-        options.outputFolder = operands[1];
+
+    static std::string NonEmpty(std::string_view value, const std::string& spelling) {
+        if (value.empty()) {
+            throw tcUsageError("option '" + spelling + "' needs a folder, not an empty path");
+        }
+        return std::string(value);
     }
-}
+
+    void Apply(const tcOptionRow& row, std::string value) {
+        switch (row.option) {
+        case tcOption::OutputDir: SetOutputFolder(std::move(value)); break;
+        case tcOption::List: SetAction(tcCliAction::List); break;
+        case tcOption::Test: SetAction(tcCliAction::Test); break;
+        case tcOption::Quiet: m_options.quiet = true; break;
+        case tcOption::Verbose: m_options.verbose = true; break;
+        case tcOption::Help: m_bHelp = true; break;
+        case tcOption::Version: m_bVersion = true; break;
+        }
+    }
+
+    void SetAction(tcCliAction action) {
+        if (m_bActionChosen && m_options.action != action) {
+            throw tcUsageError("--list and --test cannot be combined");
+        }
+        m_options.action = action;
+        m_bActionChosen = true;
+    }
+
+    void SetOutputFolder(std::string folder) {
+        if (m_options.outputFolder) {
+            throw tcUsageError("--output-dir given twice");
+        }
+        m_options.outputFolder = std::move(folder);
+    }
+
+    // The operands are the archive (or its folder) and, for extraction, the
+    // output folder unless -d named it.
+    void TakeOperands() {
+        if (m_operands.empty()) {
+            throw tcUsageError("no archive given");
+        }
+        const bool extract = m_options.action == tcCliAction::Extract;
+        if (!extract && m_options.outputFolder) {
+            throw tcUsageError("--output-dir cannot be combined with " +
+                               ActionOption(m_options.action));
+        }
+        const std::size_t allowed = extract && !m_options.outputFolder ? 2 : 1;
+        if (extract && m_options.outputFolder && m_operands.size() == 2) {
+            throw tcUsageError("the output folder is given twice, by --output-dir and as '" +
+                               m_operands[1] + "'");
+        }
+        if (m_operands.size() > allowed) {
+            throw tcUsageError("unexpected argument '" + m_operands[allowed] + "'");
+        }
+        m_options.archive = m_operands[0];
+        if (m_operands.size() == 2) {
+            m_options.outputFolder = m_operands[1];
+        }
+        RefuseStandardStreams();
+    }
+
+    void RefuseStandardStreams() const {
+        if (m_options.archive == STANDARD_STREAM) {
+            throw tcUsageError("the archive cannot be read from standard input: name its file "
+                               "('./-' for a file named '-')");
+        }
+        if (m_options.outputFolder == STANDARD_STREAM) {
+            throw tcUsageError("the files cannot be written to standard output: name a folder "
+                               "('./-' for a folder named '-')");
+        }
+    }
+
+    int m_argc;
+    const char* const* m_argv;
+    int m_next = 1;
+    tcCliOptions m_options;
+    std::vector<std::string> m_operands;
+    bool m_bOptionsEnded = false;
+    bool m_bActionChosen = false;
+    bool m_bHelp = false;
+    bool m_bVersion = false;
+};
 
 } // namespace
 
 tcCliOptions ParseOptions(int argc, const char* const* argv) {
-    tcCliOptions options;
-    bool actionChosen = false;
-    bool help = false;
-    bool version = false;
-    std::vector<std::string> operands;
-    bool optionsEnded = false;
-
-    auto apply = [&](char letter) {
-        switch (letter) {
-        case 'l': SetAction(options, tcCliAction::List, actionChosen); break;
-        case 't': SetAction(options, tcCliAction::Test, actionChosen); break;
-        case 'q': options.quiet = true; break;
-        case 'h': help = true; break;
-        default: throw tcUsageError("unknown option '-" + std::string(1, letter) + "'");
-        }
-    };
-
-    // The value of -d: the rest of its argument, else the next argument.
-    auto outputDirValue = [&](std::string_view rest, int& i, std::string_view spelling) {
-        if (!rest.empty()) {
-            return std::string(rest);
-        }
-        if (i + 1 >= argc) {
-            throw tcUsageError("option '" + std::string(spelling) + "' needs a folder");
-        }
-        return std::string(argv[++i]);
-    };
-
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            operands.emplace_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--list") {
-            apply('l');
-        } else if (arg == "--test") {
-            apply('t');
-        } else if (arg == "--quiet") {
-            apply('q');
-        } else if (arg == "--help") {
-            apply('h');
-        } else if (arg == "--version") {
-            version = true;
-        } else if (arg == "--output-dir") {
-            SetOutputFolder(options, outputDirValue({}, i, arg));
-        } else if (arg.substr(0, OUTPUT_DIR_EQUALS.size()) == OUTPUT_DIR_EQUALS) {
-            SetOutputFolder(options, std::string(arg.substr(OUTPUT_DIR_EQUALS.size())));
-        } else if (arg[1] == '-') {
-            throw tcUsageError("unknown option '" + std::string(arg) + "'");
-        } else {
-            for (std::size_t at = 1; at < arg.size(); ++at) {
-                if (arg[at] == 'd') {
-                    SetOutputFolder(options, outputDirValue(arg.substr(at + 1), i, "-d"));
-                    break;
-                }
-                apply(arg[at]);
-            }
-        }
-    }
-
-    if (help || version) {
-        options.action = help ? tcCliAction::Help : tcCliAction::Version;
-        return options;
-    }
-    TakeOperands(options, operands);
-    return options;
-}
-
-std::string_view UsageText() {
-    return USAGE;
-}
-
-std::string_view HelpText() {
-    return HELP;
+    return tcParser(argc, argv).Parse();
 }

@@ -19,7 +19,8 @@ enum class tcCliAction {
 struct tcCliOptions {
     tcCliAction action = tcCliAction::Extract;
     bool quiet = false;
-    std::string archive; // the archive, or a folder to search for it
+    bool verbose = false; // the decoder's lines to standard output
+    std::string archive;  // the archive, or a folder to search for it
     // Only for Extract; when not given, the archive's own folder.
     std::optional<std::string> outputFolder;
 };
@@ -33,10 +34,7 @@ public:
 // Reads the whole command line: short options may be grouped (-qt), an
 // option's value may follow it in the same argument (-dDIR, --output-dir=DIR)
 // or in the next, "--" ends the options, and the arguments are taken byte
-// for byte.
+// for byte. The options are those of cli/option_table.h. "-" names no file
+// here, neither standard input nor standard output, and is refused, as is an
+// empty --output-dir.
 tcCliOptions ParseOptions(int argc, const char* const* argv);
-
-// The synopsis printed after a usage error.
-std::string_view UsageText();
-// The synopsis, the options and the exit statuses, for --help.
-std::string_view HelpText();

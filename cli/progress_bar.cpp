@@ -2,43 +2,51 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
 constexpr std::size_t BAR_WIDTH = 16;
-constexpr double KIB = 1024.0;
-constexpr double MIB = 1024.0 * 1024.0;
+constexpr double UNIT_STEP = 1024.0;
+constexpr const char* UNITS[] = {"KiB", "MiB", "GiB"};
+// From here on "%.1f" prints 1024.0: the next unit's 1.0.
+constexpr double LARGEST_SHOWN = 1023.95;
 
 } // namespace
 
+// The unit is chosen by the value as it is printed, so that 1,048,575 bytes
+// read "1.0 MiB", not "1024.0 KiB".
 std::string FormatBytes(std::int64_t bytes) {
     char text[32];
-    const auto value = static_cast<double>(bytes);
     if (bytes < 1024) {
         std::snprintf(text, sizeof text, "%lld B", static_cast<long long>(bytes));
-    } else if (value < MIB) {
-        std::snprintf(text, sizeof text, "%.1f KiB", value / KIB);
-    } else {
-        std::snprintf(text, sizeof text, "%.1f MiB", value / MIB);
+        return text;
     }
+    double value = static_cast<double>(bytes) / UNIT_STEP;
+    std::size_t unit = 0;
+    while (unit + 1 < std::size(UNITS) && value >= LARGEST_SHOWN) {
+        value /= UNIT_STEP;
+        ++unit;
+    }
+    std::snprintf(text, sizeof text, "%.1f %s", value, UNITS[unit]);
     return text;
 }
 
-tcProgressBar::tcProgressBar(tcConsoleStream& stream, tcConsoleStream& above)
-    : m_stream(stream), m_above(above), m_bEnabled(stream.IsTerminal()),
-      m_bShared(above.IsTerminal()) {}
+tcProgressBar::tcProgressBar(tcConsoleStream& stream)
+    : m_stream(stream), m_bEnabled(stream.IsTerminal()) {}
 
 void tcProgressBar::Start(std::string_view name, std::int64_t total) {
     m_strName = name;
     m_nTotal = total;
     m_nDone = 0;
     m_started = std::chrono::steady_clock::now();
+    m_bStarted = true;
     Draw();
 }
 
 void tcProgressBar::Update(std::int64_t done) {
     m_nDone = done;
-    if (std::chrono::steady_clock::now() - m_lastDrawn >= REDRAW_INTERVAL) {
+    if (m_bStarted && std::chrono::steady_clock::now() - m_lastDrawn >= REDRAW_INTERVAL) {
         Draw();
     }
 }
@@ -54,14 +62,21 @@ void tcProgressBar::Clear() {
     m_nDrawnWidth = 0;
 }
 
+void tcProgressBar::Redraw() {
+    if (m_bStarted) {
+        Draw();
+    }
+}
+
+void tcProgressBar::Stop() {
+    Clear();
+    m_bStarted = false;
+}
+
 void tcProgressBar::Draw() {
     if (!m_bEnabled) {
         return;
     }
-    if (m_bShared) {
-        Clear();
-    }
-    m_above.Flush();
     const auto now = std::chrono::steady_clock::now();
     m_lastDrawn = now;
     // A last chunk may expand past the recorded size; the bar stops full.

@@ -11,15 +11,14 @@
 // bytes done of the total, percent and throughput. It draws only when its
 // stream is a terminal, in place with a carriage return and no escape
 // sequences or colour, so that it also works on TERM=dumb and on a Windows
-// console; the name is shown escaped. Whoever prints another line on the
-// same terminal calls Clear() first.
+// console; the name is shown escaped.
 //
-// `above` is a stream whose lines may share the terminal, standard output
-// for the decoder's lines: before each redraw the bar steps aside, flushes
-// it, and draws again below what it printed.
+// Whoever prints a line on the same terminal, on either stream, calls
+// Clear() first and Redraw() after, so that no line ever lands inside the
+// bar and the bar stays below every line.
 class tcProgressBar {
 public:
-    tcProgressBar(tcConsoleStream& stream, tcConsoleStream& above);
+    explicit tcProgressBar(tcConsoleStream& stream);
 
     bool Enabled() const { return m_bEnabled; }
 
@@ -27,8 +26,13 @@ public:
     void Start(std::string_view name, std::int64_t total);
     // Redraws at most every REDRAW_INTERVAL; between redraws only the count moves.
     void Update(std::int64_t done);
-    // Blanks the line and returns to its start; nothing is drawn until Start.
+    // Blanks the line and returns to its start.
     void Clear();
+    // Draws the bar again at once, after a line that Clear() made room for;
+    // nothing after Stop() and before the next Start().
+    void Redraw();
+    // Clears the bar for good: the file is done or has failed.
+    void Stop();
 
     static constexpr std::chrono::milliseconds REDRAW_INTERVAL{100};
 
@@ -36,9 +40,8 @@ private:
     void Draw();
 
     tcConsoleStream& m_stream;
-    tcConsoleStream& m_above;
     bool m_bEnabled;
-    bool m_bShared; // m_above writes to a terminal too
+    bool m_bStarted = false;
     std::string m_strName;
     std::int64_t m_nTotal = 0;
     std::int64_t m_nDone = 0;
@@ -47,5 +50,5 @@ private:
     std::size_t m_nDrawnWidth = 0;
 };
 
-// "512 B", "12.5 KiB", "3.2 MiB": a size for people.
+// "512 B", "12.5 KiB", "3.2 MiB", "2.0 GiB": a size for people.
 std::string FormatBytes(std::int64_t bytes);

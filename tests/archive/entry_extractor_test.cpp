@@ -271,9 +271,9 @@ TEST_F(EntryExtractor, ArchiveFaultsAreDamageFoundBeforeAnyOutput) {
         WriteFile(path, withRecord(3, name.stored, 33));
         for (const tcExtractResult& result : {Extract(path, 0), TestEntry(path, 0, host)}) {
             EXPECT_EQ(result.status, tcExtractStatus::Damaged);
-            EXPECT_NE(result.cause.find("archive '" + path + "': entry 0 is stored as '" +
-                                        NameFromWindows1252(name.stored) +
-                                        "', which is not a plain file name"),
+            EXPECT_NE(result.cause.find(
+                          "archive '" + path + "' is damaged: entry 0 is stored as '" +
+                          NameFromWindows1252(name.stored) + "', which is not a plain file name"),
                       std::string::npos)
                 << result.cause;
         }
@@ -295,8 +295,8 @@ TEST_F(EntryExtractor, EntryOneUnderEntryZerosNameIsRefused) {
             {ImplodedEntry("ARCH3D.BSA", {1, 2}), ImplodedEntry(name, PatternBytes(300, 1))});
         ASSERT_TRUE(Extract(archive, 0));
         host.calls.clear();
-        const std::string cause = "archive '" + archive + "': entry 1 is stored as '" + name +
-                                  "', which is not a plain file name: entry 0 has that name";
+        const std::string cause = "archive '" + archive + "' is damaged: entry 1 is stored as '" +
+                                  name + "', which is not a plain file name: entry 0 has that name";
         testing::internal::CaptureStdout();
         const tcExtractResult extracted = ExtractEntry(archive, Output(), 1, host);
         const tcExtractResult tested = TestEntry(archive, 1, host);

@@ -72,37 +72,48 @@ protected:
     tcTempDir scratch;
 };
 
-// The sample under each action: what each stream carries and which files
-// appear.
-TEST_F(Cli, Sample) {
+// The sample under each action, quiet, normal and verbose: standard output
+// carries the decoder's lines only when verbose and the listing, standard
+// error the lines for people unless quiet, and the files appear only when
+// extracting.
+TEST_F(Cli, StreamsOfEachActionAndVerbosity) {
     const std::string out = dir / "out";
-    fs::create_directory(out);
+    const std::string extracted = SAMPLE_FILE_LINES + "Extracted ARCH3D.BSA and DAGGER.SND into '" +
+                                  out + "': 5400000 bytes in T s\n";
+    const std::string tested =
+        SAMPLE_FILE_LINES +
+        "Tested ARCH3D.BSA and DAGGER.SND, the archive is sound: 5400000 bytes in T s\n";
+    const std::string listed =
+        "ARCH3D.BSA       2400000        133\nDAGGER.SND       3000000     523268\n";
+    const std::string missing = dir / "missing.dat";
+    const std::string notThere =
+        std::string("(cannot open archive '") + missing + "': " + std::strerror(ENOENT) + ")\n";
     struct {
         const char* name;
         std::vector<std::string> args;
+        int status;
         std::string out;
         std::string err;
         bool writes;
     } const cases[] = {
-        {"Extract",
-         {SAMPLE, out},
-         SAMPLE_STDOUT,
-         SAMPLE_FILE_LINES + "Extracted ARCH3D.BSA and DAGGER.SND into '" + out +
-             "': 5400000 bytes in T s\n",
-         true},
-        {"Quiet", {"-q", SAMPLE, out}, SAMPLE_STDOUT, "", true},
-        {"QuietLongAfterPaths", {SAMPLE, out, "--quiet"}, SAMPLE_STDOUT, "", true},
-        {"Test",
-         {"--test", SAMPLE},
-         SAMPLE_STDOUT,
-         SAMPLE_FILE_LINES +
-             "Tested ARCH3D.BSA and DAGGER.SND, the archive is sound: 5400000 bytes in T s\n",
-         false},
-        {"TestQuietGrouped", {"-qt", SAMPLE}, SAMPLE_STDOUT, "", false},
-        {"List",
-         {"-l", SAMPLE},
-         "ARCH3D.BSA       2400000        133\nDAGGER.SND       3000000     523268\n",
+        {"Extract", {SAMPLE, out}, 0, "", extracted, true},
+        {"ExtractQuiet", {"-q", SAMPLE, out}, 0, "", "", true},
+        {"ExtractQuietLongAfterPaths", {SAMPLE, out, "--quiet"}, 0, "", "", true},
+        {"ExtractVerbose", {"-v", SAMPLE, out}, 0, SAMPLE_STDOUT, extracted, true},
+        {"ExtractVerboseLong", {SAMPLE, "--verbose", out}, 0, SAMPLE_STDOUT, extracted, true},
+        {"Test", {"--test", SAMPLE}, 0, "", tested, false},
+        {"TestQuietGrouped", {"-qt", SAMPLE}, 0, "", "", false},
+        {"TestVerboseGrouped", {"-vt", SAMPLE}, 0, SAMPLE_STDOUT, tested, false},
+        {"List", {"-l", SAMPLE}, 0, listed, "", false},
+        {"ListQuiet", {"-ql", SAMPLE}, 0, listed, "", false},
+        {"ListVerbose", {"-lv", SAMPLE}, 0, listed, "", false},
+        {"FailureQuiet", {"-q", missing, out}, 1, "", EXTRACT_FAILED + " " + notThere, false},
+        {"FailureVerbose", {"-v", missing, out}, 1, "", EXTRACT_FAILED + " " + notThere, false},
+        {"TestFailureQuiet",
+         {"-qt", missing},
+         1,
          "",
+         "kestrune-cli: Test failed. " + notThere,
          false},
     };
     const tcBytes arch = SampleMeshes(SAMPLE_ARCH_BYTES);
@@ -111,7 +122,7 @@ TEST_F(Cli, Sample) {
         SCOPED_TRACE(c.name);
         fs::remove_all(out);
         fs::create_directory(out);
-        ExpectRun(Run(c.args), 0, c.out, c.err);
+        ExpectRun(Run(c.args), c.status, c.out, c.err);
         if (c.writes) {
             EXPECT_EQ(ReadFile(out + "/ARCH3D.BSA"), arch);
             EXPECT_EQ(ReadFile(out + "/DAGGER.SND"), snd);
@@ -121,8 +132,9 @@ TEST_F(Cli, Sample) {
     }
 }
 
-// A damaged second chunk of entry 1: the decoder's lines on standard output,
-// exit status 2, entry 0 complete and entry 1 holding its first chunk.
+// A damaged second chunk of entry 1: exit status 2, entry 0 complete and
+// entry 1 holding its first chunk, and a message that says the archive is
+// damaged with the core's cause; the decoder's lines only when verbose.
 TEST_F(Cli, FatalHeaderInTheSecondChunkOfEntryOne) {
     const tcBytes arch = PatternBytes(3000, 1);
     const tcBytes snd = PatternBytes(1000, 2);
@@ -137,12 +149,12 @@ TEST_F(Cli, FatalHeaderInTheSecondChunkOfEntryOne) {
     } const cases[] = {
         {"CodedLiterals", Chunk({0x01, 0x04, 0x00}),
          "Literal setting: 1\nError: Variable-length literals are not supported.\n",
-         "Variable-length literals are not supported."},
+         "Variable-length literals are not supported"},
         {"BadLiteralMode", Chunk({0x02, 0x04, 0x00}), "Literal setting: 2\nError: Bad header.\n",
-         "Bad header."},
+         "Bad header"},
         {"BadDictionaryBits", Chunk({0x00, 0x07, 0x00}),
-         "Literal setting: 0\nError: Bad second header byte.\n", "Bad second header byte."},
-        {"ArchiveEnds", {}, "Literal setting: -2147483648\nError: Bad header.\n", "Bad header."},
+         "Literal setting: 0\nError: Bad second header byte.\n", "Bad second header byte"},
+        {"ArchiveEnds", {}, "Literal setting: -2147483648\nError: Bad header.\n", "Bad header"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,23 +166,25 @@ TEST_F(Cli, FatalHeaderInTheSecondChunkOfEntryOne) {
         fs::remove_all(out);
         fs::create_directory(out);
         const std::string stdoutLines = "Literal setting: 0\nLiteral setting: 0\n" + c.printed;
-        const std::string cause = "(archive '" + archive + "': 'DAGGER.SND', chunk 2 at offset " +
-                                  std::to_string(secondStream) + ": " + c.message;
+        // The stops of the decoder's message and the program's text do not
+        // double up.
+        const std::string cause =
+            "kestrune-cli: DAGGER.SND: the archive is damaged in chunk 2: " + c.message +
+            " (offset " + std::to_string(secondStream) + " of '" + archive + "')";
         const std::string kept =
-            cause + "; what was expanded is kept in '" + out + SEP + "DAGGER.SND.part'";
-        const std::string keptAgain =
-            cause + "; what was expanded is kept in '" + out + SEP + "DAGGER.SND.1.part'";
+            cause + "; what was expanded is kept in '" + out + SEP + "DAGGER.SND.part'\n";
 
-        ExpectRun(Run({archive, out}), 2, stdoutLines,
-                  "ARCH3D.BSA: 3000 bytes\n" + EXTRACT_FAILED + " " + kept + ")\n");
+        ExpectRun(Run({archive, out}), 2, "", "ARCH3D.BSA: 3000 bytes\n" + kept);
         EXPECT_EQ(ReadFile(out + "/ARCH3D.BSA"), arch);
         EXPECT_EQ(ReadFile(out + "/DAGGER.SND.part"), snd);
         EXPECT_FALSE(fs::exists(out + "/DAGGER.SND"));
 
-        ExpectRun(Run({"-t", archive}), 2, stdoutLines,
-                  "ARCH3D.BSA: 3000 bytes\nkestrune-cli: The archive is damaged. " + cause + ")\n");
-        ExpectRun(Run({"-q", archive, out}), 2, stdoutLines,
-                  EXTRACT_FAILED + " " + keptAgain + ")\n");
+        // A rerun's .part stands in for the one before.
+        ExpectRun(Run({"-v", archive, out}), 2, stdoutLines, "ARCH3D.BSA: 3000 bytes\n" + kept);
+        ExpectRun(Run({"-q", archive, out}), 2, "", kept);
+        EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2);
+        ExpectRun(Run({"-t", archive}), 2, "", "ARCH3D.BSA: 3000 bytes\n" + cause + "\n");
+        ExpectRun(Run({"-tv", archive}), 2, stdoutLines, "ARCH3D.BSA: 3000 bytes\n" + cause + "\n");
     }
 }
 
@@ -236,7 +250,7 @@ TEST_F(Cli, MissingFolderIsCreatedAndPathsAreTakenAsGiven) {
     WriteFile(archive, BuildArchive({ImplodedEntry("ARCH3D.BSA", arch),
                                      ImplodedEntry("DAGGER.SND", snd), ImplodedEntry("X", {7})}));
     const std::string out = dir / "new parent/\xc3\xbc nested/out";
-    ExpectRun(Run({archive, out}), 0, "Literal setting: 0\nLiteral setting: 0\n",
+    ExpectRun(Run({archive, out}), 0, "",
               "ARCH3D.BSA: 1500 bytes\nDAGGER.SND: 900 bytes\nExtracted ARCH3D.BSA and "
               "DAGGER.SND into '" +
                   out + "': 2400 bytes in T s\n");
@@ -265,6 +279,9 @@ TEST_F(Cli, WrongCommandLinesExitOneWithUsage) {
         {{"-tdout", "a"}, "--output-dir cannot be combined with --test"},
         {{"a", "-d"}, "option '-d' needs a folder"},
         {{"a", "--output-dir"}, "option '--output-dir' needs a folder"},
+        {{"-qv", "a"}, "--quiet and --verbose cannot be combined"},
+        {{"a", "--verbose", "--quiet"}, "--quiet and --verbose cannot be combined"},
+        {{"--list=a"}, "unknown option '--list=a'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -305,20 +322,15 @@ TEST_F(Cli, FolderOperandAndOutputFolder) {
         std::string err;
         std::string writesInto; // empty: no files are written
     } const cases[] = {
-        {"Folder", {arena}, 0, SAMPLE_STDOUT, found + extracted(arena), arena},
-        {"FolderQuiet", {"-q", arena}, 0, SAMPLE_STDOUT, "", arena},
-        {"ArchiveAlone", {archive}, 0, SAMPLE_STDOUT, extracted(arena), arena},
-        {"FolderAndOperand", {arena, out}, 0, SAMPLE_STDOUT, found + extracted(out), out},
-        {"ShortOption", {"-d", out, arena}, 0, SAMPLE_STDOUT, found + extracted(out), out},
-        {"ShortOptionJoined", {"-qd" + out, archive}, 0, SAMPLE_STDOUT, "", out},
-        {"LongOption", {archive, "--output-dir", out}, 0, SAMPLE_STDOUT, extracted(out), out},
-        {"LongOptionEquals",
-         {"--output-dir=" + out, archive},
-         0,
-         SAMPLE_STDOUT,
-         extracted(out),
-         out},
-        {"TestFolder", {"-t", arena}, 0, SAMPLE_STDOUT, found + tested, ""},
+        {"Folder", {arena}, 0, "", found + extracted(arena), arena},
+        {"FolderQuiet", {"-q", arena}, 0, "", "", arena},
+        {"ArchiveAlone", {archive}, 0, "", extracted(arena), arena},
+        {"FolderAndOperand", {arena, out}, 0, "", found + extracted(out), out},
+        {"ShortOption", {"-d", out, arena}, 0, "", found + extracted(out), out},
+        {"ShortOptionJoined", {"-qd" + out, archive}, 0, "", "", out},
+        {"LongOption", {archive, "--output-dir", out}, 0, "", extracted(out), out},
+        {"LongOptionEquals", {"--output-dir=" + out, archive}, 0, "", extracted(out), out},
+        {"TestFolder", {"-t", arena}, 0, "", found + tested, ""},
         {"ListFolder", {"--list", arena}, 0, listed, found, ""},
         {"NoArchiveInFolder", {empty}, 1, "", none, ""},
         {"NoArchiveInFolderQuiet", {"-q", empty, out}, 1, "", none, ""},
@@ -345,7 +357,7 @@ TEST_F(Cli, FolderOperandAndOutputFolder) {
 
 TEST_F(Cli, DoubleDashEndsTheOptions) {
     const std::string out = dir / "-q";
-    ExpectRun(Run({"-q", "--", SAMPLE, out}), 0, SAMPLE_STDOUT, "");
+    ExpectRun(Run({"-q", "--", SAMPLE, out}), 0, "", "");
     EXPECT_EQ(fs::file_size(out + "/DAGGER.SND"), SAMPLE_SND_BYTES);
 }
 
@@ -386,9 +398,14 @@ TEST_F(Cli, EveryNameAndPathIsShownEscaped) {
     } cases[] = {
         {"ExtractSummaryAndCause",
          {archive, out},
-         "(archive '" + shownArchive +
-             "': entry 1 is stored as 'OK\\x0dFAKE.BSA', which is not a plain file name)"},
-        {"List", {"-l", archive}, "OK\\x0dFAKE.BSA        100        203\n"},
+         "kestrune-cli: archive '" + shownArchive +
+             "' is damaged: entry 1 is stored as 'OK\\x0dFAKE.BSA', which is not a plain file "
+             "name\n"},
+        {"ListStopsAtTheRefusedName",
+         {"-l", archive},
+         "ARCH3D.BSA           100         58\nkestrune-cli: archive '" + shownArchive +
+             "' is damaged: entry 1 is stored as 'OK\\x0dFAKE.BSA', which is not a plain file "
+             "name\n"},
         {"Test", {"-t", archive}, "entry 1 is stored as 'OK\\x0dFAKE.BSA'"},
         {"MissingArchive",
          {"-l", archive + "\x07"},

@@ -3,9 +3,10 @@
 // standard error with the cause, and what was extracted kept byte for byte.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 
 #include "tests/cli/subprocess.h"
@@ -39,7 +40,7 @@ struct tcExitCase {
     const char* name;
     tcBytes archive;
     int status;
-    std::string error; // the decoder's last line on standard output, "" for none
+    std::string error; // the decoder's last line under --verbose, "" for none
     std::string cause; // in the parentheses of the last line on standard error
     // What DAGGER.SND holds after a sound run, or DAGGER.SND.part after a
     // failed one, when that is defined.
@@ -63,7 +64,8 @@ TEST(CliExitStatus, DamageIsTwoAndKeepsWhatWasExpanded) {
         const tcBytes chunk = Chunk(ImplodeStream(nullptr, 0, 4));
         emptyChunks.insert(emptyChunks.end(), chunk.begin(), chunk.end());
     }
-    const std::string in = "archive '" + archive + "': 'DAGGER.SND', chunk ";
+    const std::string in = "DAGGER.SND: the archive is damaged in chunk ";
+    const std::string of = " of '" + archive + "')";
     // One record, and the directory at the end so that record 1 lies past it.
     const tcBytes oneRecord =
         Concat({Int32LE(static_cast<std::int32_t>(8 + entry0.data.size())), Int32LE(1), entry0.data,
@@ -72,22 +74,23 @@ TEST(CliExitStatus, DamageIsTwoAndKeepsWhatWasExpanded) {
     const tcExitCase cases[] = {
         {"Intact", good, 0, "", "", snd, false},
         {"CutInsideEntryOne", Prefix(good, good.size() - 40), 2, "Error: Bad header.",
-         in + "2 at offset " + std::to_string(good.size() - 40 + 36) + ": Bad header.",
-         std::nullopt, true},
+         in + "2: Bad header (offset " + std::to_string(good.size() - 40 + 36) + of, std::nullopt,
+         true},
         {"CutInsideALiteralAtTheSize",
          BuildArchive({entry0, {"DAGGER.SND", 3, Chunk(StreamEndingInsideALiteral())}}), 2, "",
-         in + "1 at offset " + sndStream + ": the archive ends inside this chunk's stream",
+         in + "1 of 1: the archive ends inside this chunk's stream (offset " + sndStream + of,
          tcBytes{0x41, 0x42, 0x03}, true},
         {"HugeSizeOverEmptyChunks", BuildArchive({entry0, {"DAGGER.SND", INT_MAX, emptyChunks}}), 2,
          "Error: Bad header.",
-         in + "501 at offset " + std::to_string(sndData + 500 * (36 + 4) + 36) + ": Bad header.",
-         tcBytes{}, true},
+         in + "501 of 2048: Bad header (offset " + std::to_string(sndData + 500 * (36 + 4) + 36) +
+             of,
+         std::nullopt, false}, // nothing was expanded, so nothing is kept
         {"NameWithAFolder", BuildArchive({entry0, ImplodedEntry("../DAGGER.SND", snd)}), 2, "",
          "archive '" + archive +
-             "': entry 1 is stored as '../DAGGER.SND', which is not a plain file name",
+             "' is damaged: entry 1 is stored as '../DAGGER.SND', which is not a plain file name",
          std::nullopt, false},
         {"OnlyOneRecord", oneRecord, 2, "",
-         "archive '" + archive + "': directory record 1 at offset " +
+         "archive '" + archive + "' is damaged: directory record 1 at offset " +
              std::to_string(oneRecord.size()) + " is truncated",
          std::nullopt, false},
     };
@@ -97,13 +100,13 @@ TEST(CliExitStatus, DamageIsTwoAndKeepsWhatWasExpanded) {
         const std::string out = dir / "out";
         fs::remove_all(out);
         fs::create_directory(out);
-        const tcRunResult run = RunProgram(KESTRUNE_CLI, {archive, out}, scratch.Path());
+        const tcRunResult run = RunProgram(KESTRUNE_CLI, {"-v", archive, out}, scratch.Path());
         EXPECT_EQ(run.status, c.status) << run.err;
         const std::size_t lastError = run.out.rfind("Error: ");
         EXPECT_EQ(lastError == std::string::npos ? "" : run.out.substr(lastError),
                   c.error.empty() ? "" : c.error + "\n");
         if (c.status != 0) {
-            EXPECT_NE(run.err.find(EXTRACT_FAILED + " (" + c.cause), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("kestrune-cli: " + c.cause), std::string::npos) << run.err;
         } else {
             EXPECT_EQ(run.err.find("kestrune-cli:"), std::string::npos) << run.err;
         }
@@ -129,18 +132,20 @@ TEST(CliExitStatus, FileSystemFaultsAreOneAndLoseNothing) {
     WriteFile(archive, good);
     const std::string out = dir / "out";
     fs::create_directories(out + "/DAGGER.SND");
+    // Entry 0 would replace another name of the archive itself.
     const std::string selfArchive = out + "/PACKED.DAT";
-    const tcBytes self = BuildArchive({ImplodedEntry("PACKED.DAT", arch)});
+    const tcBytes self = BuildArchive({ImplodedEntry("OTHER.DAT", arch)});
     WriteFile(selfArchive, self);
+    fs::create_hard_link(selfArchive, out + "/OTHER.DAT");
     struct {
         const char* name;
         std::string archive;
         std::string cause;
     } const cases[] = {
         {"OutputNameIsADirectory", archive,
-         "cannot create '" + out + "/DAGGER.SND': Is a directory"},
-        {"EntryNamedLikeTheArchive", selfArchive,
-         "cannot create '" + selfArchive + "': it is the archive being read"},
+         "cannot create '" + out + "/DAGGER.SND': " + std::strerror(EISDIR)},
+        {"EntryNamedLikeAHardLinkOfTheArchive", selfArchive,
+         "cannot create '" + out + "/OTHER.DAT': it is the archive being read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,10 +185,6 @@ TEST(CliExitStatus, Table) {
     const tcBytes undecodable = BuildArchive({{"ARCH3D.BSA", 10, Chunk({0x00, 0x0C})}});
     const std::string folderArchive = dir / "folder.dat";
     fs::create_directory(folderArchive);
-    const std::string small = dir / "small";
-    fs::create_directory(small);
-    std::optional<tcTmpfs> disk;
-    const std::optional<std::string> noTmpfs = tcTmpfs::Mount(small, 64 * 1024, disk);
 
     const struct {
         const char* name;
@@ -207,21 +208,19 @@ TEST(CliExitStatus, Table) {
         {"StreamCannotBeDecodedTested", undecodable, {"-t", "@A"}, 2},
         {"EndsEarly", Prefix(good, good.size() - 40), {"@A", "@O"}, 2},
         {"NameNotPlain", withRecord0("CON", 58), {"@A", "@O"}, 2},
+        {"NameNotPlainListed", withRecord0("CON", 58), {"-l", "@A"}, 2},
+        {"NameNotPlainTested", withRecord0("CON", 58), {"-t", "@A"}, 2},
+        {"NameOfEntryOneAgainListed", withRecord0("dagger.snd", 58), {"-l", "@A"}, 2},
         {"NoArchive", {}, {dir / "missing.dat", "@O"}, 1},
         {"NoArchiveListed", {}, {"-l", dir / "missing.dat"}, 1},
         {"NoArchiveTested", {}, {"-t", dir / "missing.dat"}, 1},
         {"FolderWithoutArchive", {}, {folderArchive, "@O"}, 1},
         {"OutputCannotBeCreated", good, {"@A", dir / "PACKED.DAT" + "/sub"}, 1},
-        {"NoRoom", good, {"@A", small}, 1},
         {"WrongCommandLine", good, {"-x", "@A", "@O"}, 1},
         {"BesideTheArchive", good, {"@A"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string(c.name) == "NoRoom" && noTmpfs) {
-            std::cout << "NoRoom skipped: " << *noTmpfs << "\n";
-            continue;
-        }
         const std::string archive = dir / "PACKED.DAT";
         const std::string out = dir / "out";
         fs::remove_all(out);
@@ -234,6 +233,24 @@ TEST(CliExitStatus, Table) {
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(run.err.find("kestrune-cli: ") != std::string::npos, c.status != 0) << run.err;
     }
+}
+
+// No room is a fault of the system: exit status 1.
+TEST(CliExitStatus, NoRoomIsOne) {
+    tcTempDir dir;
+    tcTempDir scratch;
+    const std::string small = dir / "small";
+    fs::create_directory(small);
+    std::optional<tcTmpfs> disk;
+    if (const std::optional<std::string> why = tcTmpfs::Mount(small, 64 * 1024, disk)) {
+        GTEST_SKIP() << "no small file system to fill: " << *why;
+    }
+    const std::string archive = dir / "PACKED.DAT";
+    WriteFile(archive, BuildArchive({ImplodedEntry("ARCH3D.BSA", PatternBytes(300000, 67)),
+                                     ImplodedEntry("DAGGER.SND", PatternBytes(10, 68))}));
+    const tcRunResult run = RunProgram(KESTRUNE_CLI, {archive, small}, scratch.Path());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(EXTRACT_FAILED + " ("), std::string::npos) << run.err;
 }
 
 } // namespace

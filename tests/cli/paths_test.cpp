@@ -262,4 +262,52 @@ TEST_F(CliPaths, AnArchiveThatIsNoRegularFileIsRefusedAtOnce) {
 }
 #endif
 
+// "-" would mean standard input or output to users of other tools, and an
+// empty output folder is no folder: both are refused as usage errors, with
+// nothing written; a folder whose path merely ends in "-" is fine.
+TEST_F(CliPaths, DashAndAnEmptyOutputFolderAreRefused) {
+    const fs::path archive = dir.Path() / "PACKED.DAT";
+    WriteFile(archive, BuildArchive({ImplodedEntry("ARCH3D.BSA", PatternBytes(200, 85)),
+                                     ImplodedEntry("DAGGER.SND", PatternBytes(100, 86))}));
+    const std::string shown = Utf8(archive);
+    const std::string readDash = "the archive cannot be read from standard input: name its file "
+                                 "('./-' for a file named '-')";
+    const std::string writeDash = "the files cannot be written to standard output: name a "
+                                  "folder ('./-' for a folder named '-')";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {"DashArchive", {"-"}, readDash},
+        {"DashArchiveTested", {"-t", "-"}, readDash},
+        {"DashArchiveAfterDoubleDash", {"--", "-"}, readDash},
+        {"DashOperand", {shown, "-"}, writeDash},
+        {"DashShortOption", {"-d", "-", shown}, writeDash},
+        {"DashLongOption", {"--output-dir=-", shown}, writeDash},
+        {"EmptyLongOption",
+         {"--output-dir=", shown},
+         "option '--output-dir' needs a folder, not "
+         "an empty path"},
+        {"EmptyLongOptionValue",
+         {"--output-dir", "", shown},
+         "option '--output-dir' needs a "
+         "folder, not an empty path"},
+        {"EmptyShortOption", {"-d", "", shown}, "option '-d' needs a folder, not an empty path"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tcRunResult run = Run(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        const std::string first = "kestrune-cli: " + c.line;
+        EXPECT_EQ(run.err.substr(0, first.size()), first) << run.err;
+        EXPECT_NE(run.err.find("Usage: kestrune-cli "), std::string::npos) << run.err;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    }
+    const fs::path endsInDash = dir.Path() / "-";
+    EXPECT_EQ(Run({shown, Utf8(endsInDash)}).status, 0);
+    EXPECT_EQ(ReadFile(endsInDash / "ARCH3D.BSA"), PatternBytes(200, 85));
+}
+
 } // namespace

@@ -109,7 +109,8 @@ TEST_F(StandardStreams, ClosedOnesAreOpenedOnTheNullDevice) {
 
 // A standard output that fails, a reader gone or a full disk, is found out
 // and reported after the files are complete, with exit status 1; a run that
-// failed already keeps its own status.
+// failed already keeps its own status. Extraction writes to it only the
+// decoder's lines under --verbose.
 TEST_F(StandardStreams, AFailedStandardOutputIsReportedLast) {
     const bool haveDevFull = fs::exists("/dev/full");
     const std::string damaged = (dir.Path() / "damaged.dat").string();
@@ -120,11 +121,11 @@ TEST_F(StandardStreams, AFailedStandardOutputIsReportedLast) {
         int status;
         bool extracts;
     } cases[] = {
-        {"Extract", {SAMPLE, Out().string()}, 1, true},
+        {"Extract", {"-v", SAMPLE, Out().string()}, 1, true},
         {"List", {"-l", SAMPLE}, 1, false},
-        {"Test", {"-t", SAMPLE}, 1, false},
+        {"Test", {"-vt", SAMPLE}, 1, false},
         {"Version", {"--version"}, 1, false},
-        {"DamagedKeepsTwo", {damaged, Out().string()}, 2, false},
+        {"DamagedKeepsTwo", {"-v", damaged, Out().string()}, 2, false},
     };
     for (const bool full : {false, true}) {
         if (full && !haveDevFull) {
@@ -162,8 +163,8 @@ TEST_F(StandardStreams, AFailedStandardOutputIsReportedLast) {
 
 // Interrupted while the entry is being written, the run leaves the file
 // under the final name as it was, and removes the .part file.
-// The decoder's lines fill a pipe that is never read, so the run stops
-// inside the entry whatever the machine's speed.
+// The decoder's lines, under --verbose, fill a pipe that is never read, so
+// the run stops inside the entry whatever the machine's speed.
 TEST_F(StandardStreams, AnInterruptKeepsTheOldFile) {
     constexpr int CHUNKS = 20000; // far more "Literal setting" lines than a pipe holds
     const tcBytes oneByte = Chunk(ImplodeStream(reinterpret_cast<const std::uint8_t*>("A"), 1, 4));
@@ -183,7 +184,8 @@ TEST_F(StandardStreams, AnInterruptKeepsTheOldFile) {
     const tcFd writer(ends[1]);
     tcStandardStreams streams;
     streams.out = writer.Get();
-    const pid_t child = StartProgram(KESTRUNE_CLI, {archive.string(), Out().string()}, streams);
+    const pid_t child =
+        StartProgram(KESTRUNE_CLI, {"-v", archive.string(), Out().string()}, streams);
     const fs::path part = Out() / "ARCH3D.BSA.part";
     for (int wait = 0; wait < 1000 && !fs::exists(part); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

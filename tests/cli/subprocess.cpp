@@ -11,10 +11,12 @@
 
 #include "archive/wide_text.h"
 #else
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #endif
@@ -119,6 +121,17 @@ std::string Quoted(const std::string& arg) {
     return quoted;
 }
 
+// The argv of execv and posix_spawn, which point into `program` and `args`.
+std::vector<char*> ArgumentVector(const std::string& program,
+                                  const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
 } // namespace
 
 tcRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
@@ -160,11 +173,7 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
             posix_spawn_file_actions_adddup2(&actions, fds[target], target);
         }
     }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(program, args);
     pid_t child = 0;
     const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -180,6 +189,35 @@ int WaitForProgram(pid_t child) {
         throw std::runtime_error("cannot wait for the program");
     }
     return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+}
+
+tcRunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv = ArgumentVector(program, args);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0) {
+        throw std::runtime_error(std::string("cannot open a pseudo-terminal: ") +
+                                 std::strerror(errno));
+    }
+    if (child == 0) {
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    tcRunResult result;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got > 0) {
+            result.out.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // EIO: the program's side of the terminal is closed
+        }
+    }
+    ::close(terminal);
+    result.status = WaitForProgram(child);
+    return result;
 }
 
 #endif

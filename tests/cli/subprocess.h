@@ -33,4 +33,10 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
                    const tcStandardStreams& streams);
 // Waits for it: its exit status, or 128 + the signal that ended it.
 int WaitForProgram(pid_t child);
+
+// Runs `program` on a pseudo-terminal of its own, as a user at a terminal
+// runs it: standard input, output and error all on the terminal. Returns
+// its exit status and, in `out`, every byte the terminal was sent, with the
+// terminal's own "\r\n" for each line end.
+tcRunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args);
 #endif
