@@ -18,7 +18,9 @@
 
 #include <functional>
 
+#include "archive/extract_command.h"
 #include "tests/support/files.h"
+#include "tests/support/recording_host.h"
 #include "tools/implode/archive_builder.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_templates.h"
@@ -271,6 +273,16 @@ void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen() {
     if (folderUnderTheName) {
         std::filesystem::create_directory(dir / "ARCH3D.BSA");
     }
+    // The box keeps its fixed text; its details are the cause that the
+    // command reports.
+    tcRecordingHost host(dir / "PACKED.DAT", dir.Path().string());
+    const std::string cause = OnExtract(host).cause;
+    QVERIFY(!cause.empty());
+    for (const auto& kept : std::filesystem::directory_iterator(dir.Path())) {
+        if (kept.path().extension() == ".part") {
+            std::filesystem::remove(kept.path()); // so that the dialog's run names the same
+        }
+    }
     CExtractDlg dialog(m_windows);
     bool warned = false;
     WhenUp([&](QWidget& window) {
@@ -280,7 +292,9 @@ void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen() {
             auto* box = qobject_cast<QMessageBox*>(&modal);
             QVERIFY(box);
             QCOMPARE(box->windowTitle(), QString("Extract failed"));
+            QCOMPARE(box->text(), Local(std::string(EXTRACT_FAILED_TEXT)));
             QCOMPARE(box->icon(), QMessageBox::Warning);
+            QCOMPARE(box->detailedText(), Local(cause));
             QVERIFY(!Control<QPushButton>(window, IDCANCEL).isEnabled());
             warned = true;
             QTest::keyClick(box, Qt::Key_Return);
@@ -450,7 +464,8 @@ void tcQtDialogTest::FilePickerIsConfigured() {
     }
     CExtractDlg dialog(m_windows);
     WhenUp([&](QWidget& window) {
-        Control<QLineEdit>(window, IDC_SOURCE_PATH).setText("elsewhere/PACKED.DAT");
+        // It opens in the folder of the archive field's path, and lists it.
+        Control<QLineEdit>(window, IDC_SOURCE_PATH).setText(Local(dir / "PACKED.DAT"));
         WhenUp([&](QWidget& modal) {
             auto* picker = qobject_cast<QFileDialog*>(&modal);
             QVERIFY(picker);
@@ -462,8 +477,8 @@ void tcQtDialogTest::FilePickerIsConfigured() {
             auto* name = picker->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
             QCOMPARE(name->text(), QString("PACKED.DAT"));
+            QCOMPARE(picker->directory().absolutePath(), Local(dir.Path()));
 
-            picker->setDirectory(Local(dir.Path()));
             auto* view = picker->findChild<QAbstractItemView*>("listView");
             QVERIFY(view);
             const auto listed = [view] {
@@ -487,11 +502,14 @@ void tcQtDialogTest::FilePickerIsConfigured() {
     dialog.DoModal();
 }
 
+// It opens in the folder that its field names, or where that has gone, in
+// its nearest parent; Choose takes the folder it shows.
 void tcQtDialogTest::FolderPickerIsConfigured() {
     const tcTempDir dir;
     std::filesystem::create_directory(dir / "out");
     CExtractDlg dialog(m_windows);
     WhenUp([&](QWidget& window) {
+        Control<QLineEdit>(window, IDC_OUTPUT_FOLDER).setText(Local(dir / "out/gone/deeper"));
         WhenUp([&](QWidget& modal) {
             auto* picker = qobject_cast<QFileDialog*>(&modal);
             QVERIFY(picker);
@@ -499,8 +517,7 @@ void tcQtDialogTest::FolderPickerIsConfigured() {
             QCOMPARE(picker->fileMode(), QFileDialog::Directory);
             QVERIFY(picker->testOption(QFileDialog::ShowDirsOnly));
             QVERIFY(!picker->testOption(QFileDialog::DontUseNativeDialog)); // the desktop's
-            picker->setDirectory(Local(dir.Path()));
-            picker->selectFile(Local(dir / "out"));
+            QCOMPARE(picker->directory().absolutePath(), Local(dir / "out"));
             static_cast<QDialog*>(picker)->accept();
         });
         QTest::mouseClick(&Control<QPushButton>(window, IDC_BROWSE_OUTPUT), Qt::LeftButton);
