@@ -1,14 +1,17 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 #include "archive/extract_command.h"
@@ -104,6 +108,9 @@ private slots:
     void FontSizes();
     void FilePickerIsConfigured();
     void FolderPickerIsConfigured();
+    void PickersWriteNoSettings();
+    void CommandLineIsAnsweredWithoutAWindow_data();
+    void CommandLineIsAnsweredWithoutAWindow();
     void ContextMenuOpensTheAboutBox();
     void F1SaysThereIsNoHelpFile();
 
@@ -177,7 +184,20 @@ void tcQtDialogTest::OpensCentredFixedWithExtractFocused() {
         QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(window.windowType(), Qt::Window); // its own taskbar entry
-        QVERIFY(!window.windowIcon().isNull());
+        // Every size that the artwork is drawn at, so that no desktop has to
+        // scale a small image up.
+        QList<QSize> drawn;
+        for (const QFileInfo& image :
+             QDir(KESTRUNE_ICON_DIR).entryInfoList({"kestrune-*.png"}, QDir::Files)) {
+            const int side = image.baseName().section('-', 1).toInt();
+            drawn << QSize(side, side);
+        }
+        QList<QSize> carried = window.windowIcon().availableSizes();
+        const auto byWidth = [](QSize a, QSize b) { return a.width() < b.width(); };
+        std::sort(drawn.begin(), drawn.end(), byWidth);
+        std::sort(carried.begin(), carried.end(), byWidth);
+        QCOMPARE(carried, drawn);
+        QCOMPARE(carried.back(), QSize(256, 256));
         const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY((window.geometry().center() - centre).manhattanLength() <= 2);
 
@@ -525,6 +545,78 @@ void tcQtDialogTest::FolderPickerIsConfigured() {
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     dialog.DoModal();
+}
+
+// The program stores nothing between runs; Qt's pickers would keep their
+// state in the user's settings.
+void tcQtDialogTest::PickersWriteNoSettings() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.endsWith("ui_qt_home")) {
+        QSKIP("needs the home of its own that ctest gives it");
+    }
+    std::filesystem::remove_all(home.toStdString());
+    std::filesystem::create_directories(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString());
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        for (const int browse : {IDC_BROWSE_SOURCE, IDC_BROWSE_OUTPUT}) {
+            WhenUp([](QWidget& picker) { QTest::keyClick(&picker, Qt::Key_Escape); });
+            QTest::mouseClick(&Control<QPushButton>(window, browse), Qt::LeftButton);
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+    QStringList written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.toStdString())) {
+        if (!entry.is_directory()) {
+            written << Local(entry.path().string());
+        }
+    }
+    QCOMPARE(written, QStringList());
+}
+
+void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: "
+                            << "";
+    QTest::newRow("-h and a path") << QStringList{"-h", "Arena2"} << 0 << "Usage: "
+                                   << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "Kestrune " KESTRUNE_VERSION "\n"
+                               << "";
+    QTest::newRow("an unknown option") << QStringList{"--bogus", "Arena2"} << 1 << ""
+                                       << "Kestrune: Unknown option 'bogus'.\n";
+}
+
+// Without a display and with the X11 platform, a window would end the
+// program with Qt's error.
+void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(KESTRUNE_PROGRAM, arguments);
+    QVERIFY(program.waitForFinished(20000));
+    const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString complained = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    if (out.startsWith("Usage: ")) {
+        QVERIFY2(printed.startsWith(out), qPrintable(printed));
+        for (const char* option : {"--help", "--version", "[PATH]"}) {
+            QVERIFY2(printed.contains(option), option);
+        }
+    } else {
+        QCOMPARE(printed, out);
+    }
+    QCOMPARE(complained, err);
 }
 
 void tcQtDialogTest::ContextMenuOpensTheAboutBox() {
