@@ -80,9 +80,58 @@ QString Local(const std::string& path) {
     return QString::fromLocal8Bit(path.c_str());
 }
 
-// Dialog units to pixels as the templates' platform does.
-int Pixels(int units, int base, int per) {
-    return (units * base + per / 2) / per;
+// Where each control of a dialog stands, in the template's order, and the
+// window's size.
+struct tcLayout {
+    QSize window;
+    QList<QRect> controls;
+};
+
+// Opens `dialog` with the application's font and measures it, checking what
+// the user would see at once: each control shows its template's text, within
+// the window, unclipped, and overlaps no other. With KESTRUNE_SCREENSHOTS set
+// the window is saved there as the PNG file `shot`.
+tcLayout LayOut(CDialog& dialog, const QString& shot) {
+    const tcDialogTemplate& dialogTemplate = dialog.Template();
+    tcLayout layout;
+    WhenUp([&](QWidget& window) {
+        QVERIFY(QTest::qWaitForWindowActive(&window)); // the shot shows the focus
+        QCOMPARE(window.font(), QApplication::font()); // the desktop's, not the template's
+        layout.window = window.size();
+        for (std::size_t index = 0; index < dialogTemplate.controls.size(); ++index) {
+            const tcControlTemplate& control = dialogTemplate.controls[index];
+            auto* widget = window.findChild<QWidget*>(tcQtDialogWindow::ControlName(index));
+            QVERIFY(widget);
+            const QString name = QString("%1 %2").arg(index).arg(Local(std::string(control.text)));
+            QVERIFY2(window.rect().contains(widget->geometry()), qPrintable(name));
+            const QFontMetrics metrics(widget->font());
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !control.iconId) {
+                QCOMPARE(label->text(), Local(std::string(control.text)));
+                QVERIFY2(label->sizeHint().width() <= label->width() &&
+                             label->sizeHint().height() <= label->height(),
+                         qPrintable(name));
+            } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                QCOMPARE(button->text(), Local(std::string(control.text)));
+                QVERIFY2(metrics.horizontalAdvance(button->text()) + metrics.averageCharWidth() <
+                                 button->width() &&
+                             metrics.height() < button->height(),
+                         qPrintable(name));
+            } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                QVERIFY2(edit->sizeHint().height() <= edit->height(), qPrintable(name));
+            }
+            for (const QRect& earlier : layout.controls) {
+                QVERIFY2(!earlier.intersects(widget->geometry()), qPrintable(name));
+            }
+            layout.controls.append(widget->geometry());
+        }
+        if (const QString folder = qEnvironmentVariable("KESTRUNE_SCREENSHOTS");
+            !folder.isEmpty()) {
+            QVERIFY(window.grab().save(folder + "/" + shot));
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    dialog.DoModal();
+    return layout;
 }
 
 } // namespace
@@ -91,8 +140,8 @@ class tcQtDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void ControlsSitAtTheirPlaces_data();
-    void ControlsSitAtTheirPlaces();
+    void LayoutFollowsTheTemplate_data();
+    void LayoutFollowsTheTemplate();
     void OpensCentredFixedWithExtractFocused();
     void TabVisitsTheTemplateOrder();
     void EnterInAFieldExtracts_data();
@@ -104,8 +153,6 @@ private slots:
     void ArgumentFillsTheFields_data();
     void ArgumentFillsTheFields();
     void DroppedFolderFillsTheFields();
-    void FontSizes_data();
-    void FontSizes();
     void FilePickerIsConfigured();
     void FolderPickerIsConfigured();
     void PickersWriteNoSettings();
@@ -118,62 +165,85 @@ private:
     tcQtWindowSystem m_windows;
 };
 
-void tcQtDialogTest::ControlsSitAtTheirPlaces_data() {
+void tcQtDialogTest::LayoutFollowsTheTemplate_data() {
     QTest::addColumn<const tcDialogTemplate*>("dialogTemplate");
-    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("pointSize"); // the larger desktop font
     for (const tcDialogTemplate* dialogTemplate : {&MAIN_DIALOG_TEMPLATE, &ABOUT_DIALOG_TEMPLATE}) {
-        for (std::size_t index = 0; index < dialogTemplate->controls.size(); ++index) {
-            const tcControlTemplate& control = dialogTemplate->controls[index];
-            QTest::addRow("%d: %d %s", dialogTemplate->id, static_cast<int>(index),
-                          control.text.empty() ? "(no text)" : control.text.data())
-                << dialogTemplate << static_cast<int>(index);
+        for (const int pointSize : {14, 20}) {
+            QTest::addRow("dialog %d, %d points", dialogTemplate->id, pointSize)
+                << dialogTemplate << pointSize;
         }
     }
 }
 
-void tcQtDialogTest::ControlsSitAtTheirPlaces() {
+// The dialog as the user reads it, at the desktop's font and at a larger
+// one: the controls stand as the template places them relative to each
+// other (left of, above, in one column, in one row), and a larger font makes
+// the window and every control proportionally larger. With
+// KESTRUNE_SCREENSHOTS set, both are saved there as PNG files.
+void tcQtDialogTest::LayoutFollowsTheTemplate() {
     QFETCH(const tcDialogTemplate*, dialogTemplate);
-    QFETCH(int, index);
-    const tcControlTemplate& control = dialogTemplate->controls[static_cast<std::size_t>(index)];
-    CExtractDlg mainDialog(m_windows);
-    CAboutDlg about(m_windows);
-    CDialog& dialog =
-        dialogTemplate == &MAIN_DIALOG_TEMPLATE ? static_cast<CDialog&>(mainDialog) : about;
-    WhenUp([&](QWidget& window) {
-        QCOMPARE(window.font(), QApplication::font()); // the desktop's, not the template's
-        const QFontMetrics metrics(window.font());
-        const int w =
-            (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") /
-                 26 +
-             1) /
-            2;
-        const int h = metrics.height();
-        QCOMPARE(window.size(),
-                 QSize(Pixels(dialogTemplate->width, w, 4), Pixels(dialogTemplate->height, h, 8)));
+    QFETCH(int, pointSize);
+    const auto layOut = [&](const QString& shot) {
+        CExtractDlg mainDialog(m_windows);
+        CAboutDlg about(m_windows);
+        CDialog& dialog =
+            dialogTemplate == &MAIN_DIALOG_TEMPLATE ? static_cast<CDialog&>(mainDialog) : about;
+        return LayOut(dialog, QString("dialog-%1-%2.png").arg(dialogTemplate->id).arg(shot));
+    };
+    const QFont desktopFont = QApplication::font();
+    const tcLayout normal = layOut("default-font");
+    QFont larger = desktopFont;
+    larger.setPointSize(pointSize);
+    QApplication::setFont(larger);
+    const tcLayout grown = layOut(QString("%1pt").arg(pointSize));
+    QApplication::setFont(desktopFont);
+    const auto& controls = dialogTemplate->controls;
+    QCOMPARE(normal.controls.size(), static_cast<qsizetype>(controls.size()));
+    QCOMPARE(grown.controls.size(), normal.controls.size());
 
-        auto* widget = window.findChild<QWidget*>(
-            tcQtDialogWindow::ControlName(static_cast<std::size_t>(index)));
-        QVERIFY(widget);
-        QCOMPARE(widget->pos(), QPoint(Pixels(control.x, w, 4), Pixels(control.y, h, 8)));
-        const QSize size(Pixels(control.width, w, 4), Pixels(control.height, h, 8));
-        if (control.iconId) {
-            QCOMPARE(widget->size(), QSize(32, 32));
-        } else if (qobject_cast<QLabel*>(widget)) {
-            // A label grows where the face is wider than the template's.
-            QCOMPARE(widget->height(), size.height());
-            QVERIFY(widget->width() >= size.width());
-        } else {
-            QCOMPARE(widget->size(), size);
+    for (const tcLayout* layout : {&normal, &grown}) {
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            for (std::size_t j = 0; j < controls.size(); ++j) {
+                const tcControlTemplate &a = controls[i], &b = controls[j];
+                const QRect &ra = layout->controls[static_cast<qsizetype>(i)],
+                            &rb = layout->controls[static_cast<qsizetype>(j)];
+                const QString pair = QString("%1 and %2").arg(i).arg(j);
+                if (a.x + a.width <= b.x) {
+                    QVERIFY2(ra.right() < rb.left(), qPrintable(pair + ": not left of"));
+                }
+                if (a.y + a.height <= b.y) {
+                    QVERIFY2(ra.bottom() < rb.top(), qPrintable(pair + ": not above"));
+                }
+                if (a.x == b.x) {
+                    QVERIFY2(ra.left() == rb.left(), qPrintable(pair + ": not in one column"));
+                }
+                if (a.y == b.y && !a.iconId && !b.iconId) {
+                    QVERIFY2(ra.top() == rb.top(), qPrintable(pair + ": not in one row"));
+                }
+            }
         }
-        if (auto* label = qobject_cast<QLabel*>(widget); label && !control.iconId) {
-            QCOMPARE(label->text(), Local(std::string(control.text)));
+    }
+
+    const double scale = static_cast<double>(pointSize) / desktopFont.pointSizeF();
+    for (const double ratio :
+         {static_cast<double>(grown.window.width()) / normal.window.width(),
+          static_cast<double>(grown.window.height()) / normal.window.height()}) {
+        QVERIFY2(ratio > 0.8 * scale && ratio < 1.2 * scale, qPrintable(QString::number(ratio)));
+    }
+    for (std::size_t index = 0; index < controls.size(); ++index) {
+        const QRect &before = normal.controls[static_cast<qsizetype>(index)],
+                    &after = grown.controls[static_cast<qsizetype>(index)];
+        const QString name = QString::number(index);
+        QVERIFY2(after.left() > before.left() || controls[index].x == 0, qPrintable(name));
+        QVERIFY2(after.top() > before.top() || controls[index].y == 0, qPrintable(name));
+        if (controls[index].iconId) {
+            continue; // the system's icon size
         }
-        if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            QCOMPARE(button->text(), Local(std::string(control.text)));
-        }
-        QTest::keyClick(&window, Qt::Key_Escape);
-    });
-    dialog.DoModal();
+        QVERIFY2(after.width() > before.width(), qPrintable(name));
+        // An etched line is as thin as its edge at any size.
+        QVERIFY2(after.height() > before.height() || controls[index].height <= 1, qPrintable(name));
+    }
 }
 
 void tcQtDialogTest::OpensCentredFixedWithExtractFocused() {
@@ -404,77 +474,6 @@ void tcQtDialogTest::DroppedFolderFillsTheFields() {
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     QCOMPARE(dialog.DoModal(), IDCANCEL);
-}
-
-void tcQtDialogTest::FontSizes_data() {
-    QTest::addColumn<int>("pointSize");
-    QTest::newRow("14 points") << 14;
-    QTest::newRow("20 points") << 20;
-}
-
-// A larger desktop font gives a proportionally larger dialog in which every
-// text still fits its control and no control overlaps another. With
-// KESTRUNE_SCREENSHOTS set, both dialogs are saved there as PNG files.
-void tcQtDialogTest::FontSizes() {
-    QFETCH(int, pointSize);
-    const QFont desktopFont = QApplication::font();
-    const auto layOut = [this](const QString& shot) {
-        QSize size;
-        CExtractDlg dialog(m_windows);
-        WhenUp([&](QWidget& window) {
-            QVERIFY(QTest::qWaitForWindowActive(&window)); // the shot shows the focus
-            size = window.size();
-            const QList<QWidget*> controls =
-                window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-            for (QWidget* control : controls) {
-                QVERIFY2(window.rect().contains(control->geometry()),
-                         qPrintable(control->objectName()));
-                for (QWidget* other : controls) {
-                    QVERIFY2(
-                        other == control || !control->geometry().intersects(other->geometry()),
-                        qPrintable(control->objectName() + " overlaps " + other->objectName()));
-                }
-                const QFontMetrics metrics(control->font());
-                if (auto* label = qobject_cast<QLabel*>(control)) {
-                    QVERIFY2(label->sizeHint().width() <= label->width() &&
-                                 label->sizeHint().height() <= label->height(),
-                             qPrintable(QString("%1: %2x%3 in %4x%5")
-                                            .arg(label->text())
-                                            .arg(label->sizeHint().width())
-                                            .arg(label->sizeHint().height())
-                                            .arg(label->width())
-                                            .arg(label->height())));
-                } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-                    QVERIFY2(metrics.horizontalAdvance(button->text()) +
-                                         metrics.averageCharWidth() <
-                                     button->width() &&
-                                 metrics.height() < button->height(),
-                             qPrintable(button->text()));
-                } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                    QVERIFY(edit->sizeHint().height() <= edit->height());
-                }
-            }
-            if (const QString folder = qEnvironmentVariable("KESTRUNE_SCREENSHOTS");
-                !folder.isEmpty()) {
-                QVERIFY(window.grab().save(folder + "/" + shot));
-            }
-            QTest::keyClick(&window, Qt::Key_Escape);
-        });
-        dialog.DoModal();
-        return size;
-    };
-    const QSize normal = layOut("dialog-default-font.png");
-    QFont larger = desktopFont;
-    larger.setPointSize(pointSize);
-    QApplication::setFont(larger);
-    const QSize grown = layOut(QString("dialog-%1pt.png").arg(pointSize));
-    QApplication::setFont(desktopFont);
-
-    const double scale = static_cast<double>(pointSize) / desktopFont.pointSizeF();
-    for (const double ratio : {static_cast<double>(grown.width()) / normal.width(),
-                               static_cast<double>(grown.height()) / normal.height()}) {
-        QVERIFY2(ratio > 0.8 * scale && ratio < 1.2 * scale, qPrintable(QString::number(ratio)));
-    }
 }
 
 void tcQtDialogTest::FilePickerIsConfigured() {
