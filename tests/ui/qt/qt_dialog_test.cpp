@@ -25,6 +25,8 @@
 #include "archive/extract_command.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/sample_digests.h"
+#include "tests/support/sha256.h"
 #include "tools/implode/archive_builder.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_templates.h"
@@ -144,6 +146,7 @@ private slots:
     void LayoutFollowsTheTemplate();
     void OpensCentredFixedWithExtractFocused();
     void TabVisitsTheTemplateOrder();
+    void ExtractsTheSampleBetweenFoldersOutsideAscii();
     void EnterInAFieldExtracts_data();
     void EnterInAFieldExtracts();
     void RefusalsWarnAndTheDialogStaysOpen_data();
@@ -312,6 +315,39 @@ void tcQtDialogTest::TabVisitsTheTemplateOrder() {
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     dialog.DoModal();
+}
+
+// The sample from a folder and into one whose names need more than ASCII,
+// Cyrillic, Chinese and an emoji outside the Basic Multilingual Plane, as a
+// file manager or the clipboard puts them into the fields.
+void tcQtDialogTest::ExtractsTheSampleBetweenFoldersOutsideAscii() {
+    const tcTempDir dir;
+    const std::string from = dir / "Игрок 玩家 🐉", into = dir / "Выход 出力 📦";
+    std::filesystem::create_directory(from);
+    std::filesystem::create_directory(into);
+    std::filesystem::copy_file(KESTRUNE_SAMPLES "/PACKED.DAT", from + "/PACKED.DAT");
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        Control<QLineEdit>(window, IDC_SOURCE_PATH).setText(Local(from + "/PACKED.DAT"));
+        Control<QLineEdit>(window, IDC_OUTPUT_FOLDER).setText(Local(into));
+        QTest::mouseClick(&Control<QPushButton>(window, IDOK), Qt::LeftButton);
+        QCOMPARE(Control<QLabel>(window, IDC_FILE_PROGRESS).text(), QString()); // done
+        QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &window);
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+    const auto digests = SampleDigests();
+    QCOMPARE(digests.size(), std::size_t{2});
+    for (const auto& [name, digest] : digests) {
+        QCOMPARE(QString::fromStdString(Sha256Hex(ReadFile(into + "/" + name))),
+                 QString::fromStdString(digest));
+    }
+    QStringList written;
+    for (const auto& entry : std::filesystem::directory_iterator(into)) {
+        written << Local(entry.path().filename().string());
+    }
+    written.sort();
+    QCOMPARE(written, (QStringList{"ARCH3D.BSA", "DAGGER.SND"}));
 }
 
 void tcQtDialogTest::EnterInAFieldExtracts_data() {
