@@ -26,7 +26,11 @@ std::wstring DefaultHelpPath() {
 // Opens the folder browser on the folder that it was handed.
 int CALLBACK SelectStartFolder(HWND browser, UINT message, LPARAM, LPARAM folder) {
     if (message == BFFM_INITIALIZED) {
-        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, folder);
+        PIDLIST_ABSOLUTE item = ILCreateFromPathW(reinterpret_cast<const wchar_t*>(folder));
+        if (item) {
+            SendMessageW(browser, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(item));
+            ILFree(item);
+        }
     }
     return 0;
 }
