@@ -112,7 +112,13 @@ focus() {
     wait_for 15 timeout 5 xdotool windowfocus --sync "$window" || fail "cannot focus '$1'"
 }
 
-shot() { import -window root "$shots/$1.png"; }
+# shot NAME: a screenshot for people to look at; nothing checks it. A window
+# that has just taken the focus may not have painted yet, and nothing tells
+# when it has, so the shot comes a moment later.
+shot() {
+    sleep 0.5
+    import -window root "$shots/$1.png"
+}
 
 # expect_owned TITLE: the window is owned by the dialog, which takes no input
 # while it is up.
