@@ -49,11 +49,14 @@ public:
     virtual void ShowWarningBox(std::string_view text, std::string_view caption,
                                 std::string_view details) = 0;
 
-    // Modal over the window. Each returns the chosen full path, or nothing
-    // when the user cancelled or the picker failed.
-    virtual std::optional<std::string> PickOpenFile(const tcOpenFileSettings& settings) = 0;
+    // Modal over the window, each opening in `startFolder` (the toolkit's
+    // default when it is empty). Each returns the chosen full path, or
+    // nothing when the user cancelled or the picker failed.
+    virtual std::optional<std::string> PickOpenFile(const tcOpenFileSettings& settings,
+                                                    std::string_view startFolder) = 0;
     // Offers file-system folders only.
-    virtual std::optional<std::string> PickFolder(std::string_view title) = 0;
+    virtual std::optional<std::string> PickFolder(std::string_view title,
+                                                  std::string_view startFolder) = 0;
 
     // The window's system menu, or what stands in for it where window
     // managers give applications none. A chosen item arrives as a system

@@ -73,14 +73,19 @@ void CExtractDlg::OnExtract() {
     ::OnExtract(*this);
 }
 
+// Each picker opens where the path in its field, as the user sees it, points:
+// the archive's folder, or the output folder itself.
 void CExtractDlg::OnBrowseSource() {
-    if (const auto path = Window().PickOpenFile(SOURCE_PICKER_SETTINGS)) {
+    const std::string archive = Window().GetItemText(IDC_SOURCE_PATH);
+    const std::string startFolder = archive.empty() ? "" : ArchiveFolder(archive);
+    if (const auto path = Window().PickOpenFile(SOURCE_PICKER_SETTINGS, startFolder)) {
         TakeArchive(*path);
     }
 }
 
 void CExtractDlg::OnBrowseOutput() {
-    if (const auto folder = Window().PickFolder(OUTPUT_PICKER_TITLE)) {
+    const std::string startFolder = Window().GetItemText(IDC_OUTPUT_FOLDER);
+    if (const auto folder = Window().PickFolder(OUTPUT_PICKER_TITLE, startFolder)) {
         m_strOutputFolder = *folder;
         UpdateData(false);
     }

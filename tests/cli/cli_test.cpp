@@ -10,6 +10,7 @@
 
 #include "tests/cli/subprocess.h"
 #include "tests/support/files.h"
+#include "tests/support/raw_control.h"
 #include "tools/implode/archive_builder.h"
 #include "tools/implode/compressor.h"
 #include "tools/sample/sample_archive.h"
@@ -370,14 +371,6 @@ TEST_F(Cli, VersionAndHelp) {
         EXPECT_NE(help.out.find("Exit status:\n  0 "), std::string::npos) << help.out;
         EXPECT_NE(help.out.find("  2  the archive is damaged"), std::string::npos) << help.out;
     }
-}
-
-// Whether `text` holds a control byte other than a line end.
-bool HasRawControl(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return c != '\n' && (byte < 0x20 || byte == 0x7F);
-    });
 }
 
 // Nothing from an archive or a command line reaches the terminal raw: names

@@ -20,6 +20,8 @@
 #include "archive/utf8_path.h"
 #include "tests/cli/subprocess.h"
 #include "tests/support/files.h"
+#include "tests/support/raw_control.h"
+#include "tests/support/sample_digests.h"
 #include "tests/support/sha256.h"
 #include "tests/support/stored_names.h"
 #include "tools/implode/archive_builder.h"
@@ -30,31 +32,6 @@ namespace {
 
 std::string Utf8(const fs::path& path) {
     return Utf8FromPath(path);
-}
-
-// Whether `text` holds a control byte other than a line end ("\n", or
-// "\r\n" as Windows writes it).
-bool HasRawControl(const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const bool lineEnd = text[i] == '\n' || (text[i] == '\r' && text.substr(i + 1, 1) == "\n");
-        if ((byte < 0x20 || byte == 0x7F) && !lineEnd) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// File name to digest, from samples/SHA256SUMS.
-std::map<std::string, std::string> SampleDigests() {
-    std::ifstream sums(PathFromUtf8(KESTRUNE_SAMPLES "/SHA256SUMS"));
-    std::map<std::string, std::string> digests;
-    std::string digest;
-    std::string name;
-    while (sums >> digest >> name) {
-        digests[name] = digest;
-    }
-    return digests;
 }
 
 class CliPaths : public testing::Test {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Lists the resources of both programs with wrestool and compares each list,
 # type, name and language, with what that program must carry and nothing
-# else; then unpacks icon group 128 of each and checks its nine images.
+# else. What the icon group holds is resource_test's.
 #   list_resources.sh Kestrune.exe kestrune-cli.exe
 set -eu
 dialog=$1
@@ -24,21 +24,6 @@ expect_resources() {
         done
     } >"$work/expected"
     diff -u "$work/expected" "$work/listed"
-
-    wrestool -x --type=14 --name=128 "$program" >"$work/icon.ico"
-    icotool -l "$work/icon.ico" >"$work/images"
-    cat >"$work/expected-images" <<'LIST'
---icon --index=1 --width=48 --height=48 --bit-depth=4 --palette-size=16
---icon --index=2 --width=32 --height=32 --bit-depth=4 --palette-size=16
---icon --index=3 --width=16 --height=16 --bit-depth=4 --palette-size=16
---icon --index=4 --width=48 --height=48 --bit-depth=8 --palette-size=256
---icon --index=5 --width=32 --height=32 --bit-depth=8 --palette-size=256
---icon --index=6 --width=16 --height=16 --bit-depth=8 --palette-size=256
---icon --index=7 --width=48 --height=48 --bit-depth=24 --palette-size=0
---icon --index=8 --width=32 --height=32 --bit-depth=24 --palette-size=0
---icon --index=9 --width=16 --height=16 --bit-depth=24 --palette-size=0
-LIST
-    diff -u "$work/expected-images" "$work/images"
     echo "resources of $program: as expected"
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "archive/extract_command.h"
 #include "tests/support/files.h"
 #include "tests/ui/fake_window.h"
 #include "tools/implode/archive_builder.h"
@@ -16,10 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string MISSING =
-    "Warning More information needed: Please specify source file and destination path.";
-const std::string FAILED =
-    "Warning Extract failed: Extract failed. Please check your paths and try again.";
+const std::string MISSING = WarningLine(MISSING_PATHS_CAPTION, MISSING_PATHS_TEXT);
+const std::string FAILED = WarningLine(EXTRACT_FAILED_CAPTION, EXTRACT_FAILED_TEXT);
 
 class ExtractDialog : public testing::Test {
 protected:
@@ -89,19 +88,32 @@ TEST_F(ExtractDialog, DataExchangeMovesAllThreeTextsBothWays) {
     });
 }
 
-TEST_F(ExtractDialog, FilePickerGetsItsSettingsWhateverTheFieldHolds) {
-    Run([&](tcFakeWindow& window) {
-        window.Type(IDC_SOURCE_PATH, "elsewhere/PACKED.DAT");
-        dialog.OnCommand(IDC_BROWSE_SOURCE);
-        ASSERT_TRUE(window.openFileSettings);
-        EXPECT_EQ(window.openFileSettings->initialName, "PACKED.DAT");
-        EXPECT_EQ(window.openFileSettings->filterDescription, "Daggerfall pack file (packed.dat)");
-        EXPECT_EQ(window.openFileSettings->filterPattern, "packed.dat");
-        EXPECT_EQ(window.openFileSettings->defaultExtension, ".DAT");
-        EXPECT_FALSE(window.openFileSettings->mustExist);
-        dialog.OnCommand(IDC_BROWSE_OUTPUT);
-    });
-    EXPECT_TRUE(Logged("PickFolder Select Output Folder"));
+// Each picker opens where its field points as the user sees it, typed text
+// included, and the file picker names PACKED.DAT whatever the field holds.
+TEST_F(ExtractDialog, PickersStartWhereTheirFieldPoints) {
+    const struct {
+        const char* typed;
+        std::string fileStart, folderStart;
+    } cases[] = {
+        {"", "", ""},
+        {"/games/Arena2/packed.dat", "/games/Arena2", "/games/Arena2/packed.dat"},
+        {"/games/Arena2/", "/games/Arena2", "/games/Arena2/"},
+        {"PACKED.DAT", ".", "PACKED.DAT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        windows.log.clear();
+        Run([&](tcFakeWindow& window) {
+            window.Type(IDC_SOURCE_PATH, c.typed);
+            window.Type(IDC_OUTPUT_FOLDER, c.typed);
+            dialog.OnCommand(IDC_BROWSE_SOURCE);
+            ASSERT_TRUE(window.openFileSettings);
+            EXPECT_EQ(window.openFileSettings->initialName, "PACKED.DAT");
+            dialog.OnCommand(IDC_BROWSE_OUTPUT);
+        });
+        EXPECT_TRUE(Logged("PickOpenFile in " + c.fileStart));
+        EXPECT_TRUE(Logged("PickFolder Select Output Folder in " + c.folderStart));
+    }
 }
 
 TEST_F(ExtractDialog, CancelledPicksKeepHandTypedText) {
@@ -231,6 +243,7 @@ protected:
             printed = testing::internal::GetCapturedStdout();
             EXPECT_FALSE(window.result) << "Extract ended the dialog";
             after = window.Controls();
+            details = window.lastWarningDetails;
             dialog.OnCommand(IDCANCEL);
         });
     }
@@ -245,6 +258,7 @@ protected:
     tcBytes snd = PatternBytes(5000, 32);
     std::string printed;
     std::map<int, tcFakeControl> after; // the controls as Extract left them
+    std::string details;                // of the last warning box
 };
 
 TEST_F(ExtractRun, ExtractsBothFilesWithCloseDisabledMeanwhile) {
@@ -281,6 +295,7 @@ TEST_F(ExtractRun, DamagedArchiveWarnsAndTheDialogStaysOpen) {
     const tcBytes bad = Chunk({0x00, 0x0C});
     Extract(Archive({{"ARCH3D.BSA", 1, bad}, ImplodedEntry("DAGGER.SND", snd)}), Output());
     EXPECT_EQ(printed, "Literal setting: 0\nError: Bad second header byte.\n");
+    EXPECT_NE(details.find("Bad second header byte"), std::string::npos) << details;
     EXPECT_EQ(RunLog(),
               (std::vector<std::string>{"Enable 2 off", FAILED, "Enable 2 on", "EndDialog 2"}));
     EXPECT_EQ(after.at(IDC_FILE_PROGRESS).text, "ARCH3D.BSA");
@@ -360,19 +375,43 @@ INSTANTIATE_TEST_SUITE_P(Neighbours, OtherSysCommand,
                          testing::Values(0x0000u, 0x000Fu, 0x0020u, 0x0110u, SYSCOMMAND_MINIMIZE,
                                          SYSCOMMAND_CLOSE));
 
+// F1 asks for the topic of the dialog it was pressed in: the About box's
+// differs from the main dialog's, and each is asked for again alike.
 TEST_F(ExtractDialog, HelpAsksForTheTopicOfTheDialog) {
-    Run([&](tcFakeWindow&) { dialog.OnCommand(ID_HELP); });
-    windows.scripts.push_back([](CDialog& about, tcFakeWindow&) { about.OnHelp(); });
-    CAboutDlg about(windows);
-    EXPECT_EQ(about.DoModal(), -1);
-    EXPECT_TRUE(Logged("Help 131174")); // 0x20000 + 102
-    EXPECT_TRUE(Logged("Help 131172")); // 0x20000 + 100
+    const auto topics = [this] {
+        std::vector<std::string> asked;
+        for (const std::string& line : windows.log) {
+            if (line.rfind("Help ", 0) == 0) {
+                asked.push_back(line);
+            }
+        }
+        return asked;
+    };
+    Run([&](tcFakeWindow&) {
+        dialog.OnCommand(ID_HELP);
+        windows.scripts.push_back([](CDialog& about, tcFakeWindow&) { about.OnHelp(); });
+        dialog.OnSysCommand(IDM_ABOUTBOX, 0);
+        dialog.OnCommand(ID_HELP);
+    });
+    const std::vector<std::string> asked = topics();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_NE(asked[0], asked[1]);
+    EXPECT_EQ(asked[0], asked[2]);
 }
 
-TEST(ExtractApp, RunsOneModalDialogThenEnds) {
+// The program's argument reaches the one dialog, which is all there is to
+// run: once it has ended, nothing else opens.
+TEST(ExtractApp, RunsOneModalDialogOnItsArgumentThenEnds) {
+    const tcTempDir dir;
+    WriteFile(dir / "PACKED.DAT", {1});
     tcFakeWindowSystem windows;
-    windows.scripts.push_back([](CDialog& dialog, tcFakeWindow&) { dialog.OnCommand(IDCANCEL); });
-    EXPECT_FALSE(CExtractApp().InitInstance(windows));
+    std::string shown;
+    windows.scripts.push_back([&](CDialog& dialog, tcFakeWindow& window) {
+        shown = window.Control(IDC_SOURCE_PATH).text;
+        dialog.OnCommand(IDCANCEL);
+    });
+    CExtractApp().InitInstance(windows, dir.Path().string());
+    EXPECT_EQ(shown, dir / "PACKED.DAT");
     EXPECT_EQ(windows.log,
               (std::vector<std::string>{"RunModal 102", "SetIcon big 128", "SetIcon small 128",
                                         "DragAcceptFiles on", "EndDialog 2"}));

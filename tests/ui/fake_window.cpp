@@ -3,6 +3,10 @@
 #include "ui/dialog_templates.h"
 #include "ui/resource.h"
 
+std::string WarningLine(std::string_view caption, std::string_view text) {
+    return "Warning " + std::string(caption) + ": " + std::string(text);
+}
+
 tcFakeWindow::tcFakeWindow(const tcDialogTemplate& dialogTemplate, std::vector<std::string>& log)
     : m_log(log) {
     for (const tcControlTemplate& control : dialogTemplate.controls) {
@@ -36,18 +40,20 @@ void tcFakeWindow::SetProgressPos(int id, std::int32_t pos) {
 
 void tcFakeWindow::ShowWarningBox(std::string_view text, std::string_view caption,
                                   std::string_view details) {
-    m_log.push_back("Warning " + std::string(caption) + ": " + std::string(text));
+    m_log.push_back(WarningLine(caption, text));
     lastWarningDetails = details;
 }
 
-std::optional<std::string> tcFakeWindow::PickOpenFile(const tcOpenFileSettings& settings) {
+std::optional<std::string> tcFakeWindow::PickOpenFile(const tcOpenFileSettings& settings,
+                                                      std::string_view startFolder) {
     openFileSettings = settings;
-    m_log.push_back("PickOpenFile");
+    m_log.push_back("PickOpenFile in " + std::string(startFolder));
     return NextPick();
 }
 
-std::optional<std::string> tcFakeWindow::PickFolder(std::string_view title) {
-    m_log.push_back("PickFolder " + std::string(title));
+std::optional<std::string> tcFakeWindow::PickFolder(std::string_view title,
+                                                    std::string_view startFolder) {
+    m_log.push_back("PickFolder " + std::string(title) + " in " + std::string(startFolder));
     return NextPick();
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/dialog.h"
@@ -18,6 +19,9 @@ struct tcFakeControl {
     bool enabled = true;
     std::int32_t low = 0, high = 100, pos = 0; // a progress bar's defaults
 };
+
+// The line that the fake logs for a warning box.
+std::string WarningLine(std::string_view caption, std::string_view text);
 
 // Plays one dialog window: keeps each addressed control's state and logs
 // every call that the user would see, such as "Warning Extract failed: ...".
@@ -37,8 +41,10 @@ public:
     void SetProgressPos(int id, std::int32_t pos) override;
     void ShowWarningBox(std::string_view text, std::string_view caption,
                         std::string_view details) override;
-    std::optional<std::string> PickOpenFile(const tcOpenFileSettings& settings) override;
-    std::optional<std::string> PickFolder(std::string_view title) override;
+    std::optional<std::string> PickOpenFile(const tcOpenFileSettings& settings,
+                                            std::string_view startFolder) override;
+    std::optional<std::string> PickFolder(std::string_view title,
+                                          std::string_view startFolder) override;
     bool HasSystemMenu() const override { return hasSystemMenu; }
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(unsigned commandId, std::string_view text) override;

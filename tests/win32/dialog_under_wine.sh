@@ -81,6 +81,17 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 # the console's CRs.
 probe() { "$wine_run" "$probe" "$@" 2>/dev/null | tr -d '\r'; }
 
+# focused_in TITLE [ID]: the keyboard focus is in the window, on control ID
+# if one is named; a window takes input once its focus is set.
+focused_in() {
+    local focused
+    focused=$(probe focused "$1") || return 1
+    [ -z "${2:-}" ] || [ "$focused" = "$2" ]
+}
+menu_open() { [ "$(probe menu "$1")" = 1 ]; }
+# field_holds ID TEXT: control ID of the dialog shows TEXT.
+field_holds() { [ "$(probe text Kestrune "$1")" = "$2" ]; }
+
 # wait_extracted FOLDER WHAT: until the sample's files are in FOLDER, at most
 # two minutes; fails at once on an "Extract failed" box or the program's end.
 wait_extracted() {
@@ -101,7 +112,13 @@ focus() {
     wait_for 15 timeout 5 xdotool windowfocus --sync "$window" || fail "cannot focus '$1'"
 }
 
-shot() { import -window root "$shots/$1.png"; }
+# shot NAME: a screenshot for people to look at; nothing checks it. A window
+# that has just taken the focus may not have painted yet, and nothing tells
+# when it has, so the shot comes a moment later.
+shot() {
+    sleep 0.5
+    import -window root "$shots/$1.png"
+}
 
 # expect_owned TITLE: the window is owned by the dialog, which takes no input
 # while it is up.
@@ -172,8 +189,8 @@ export DISPLAY=":$(cat "$work/display")"
 "$wine_run" "$program" >"$work/stdout" 2>&1 &
 app_pid=$!
 wait_for 60 window_named Kestrune || fail "the window 'Kestrune' did not appear"
-echo "Kestrune.exe: the window 'Kestrune' appeared"
-sleep 1
+wait_for 30 focused_in Kestrune 1 || fail "Extract does not hold the focus at the start"
+echo "Kestrune.exe: the window 'Kestrune' appeared, Extract holds the focus"
 shot dialog
 
 # type_paths ARCHIVE FOLDER KEYS...: KEYS take the focus to the archive
@@ -232,8 +249,7 @@ shot non-ascii
 # and Esc cancels them.
 focus Kestrune
 xdotool key shift+Tab space
-wait_for 30 window_named Open || fail "the archive's Browse did not open the file picker"
-sleep 1
+wait_for 30 focused_in Open || fail "the archive's Browse did not open the file picker"
 shot open-file
 expect_owned Open
 focus Open
@@ -241,8 +257,8 @@ xdotool key Escape
 wait_for 20 no_window_named Open || fail "Esc did not cancel the file picker"
 focus Kestrune
 xdotool key Tab Tab space
-wait_for 30 window_named 'Browse for Folder' || fail "the folder's Browse did not open the folder picker"
-sleep 1
+wait_for 30 focused_in 'Browse for Folder' ||
+    fail "the folder's Browse did not open the folder picker"
 shot browse-folder
 expect_owned 'Browse for Folder'
 focus 'Browse for Folder'
@@ -253,8 +269,7 @@ echo "Kestrune.exe: both Browse buttons open their pickers over the dialog, Esc 
 # The folder's Browse button has the focus now.
 type_paths "$damaged" "$work/damaged" shift+Tab shift+Tab shift+Tab
 xdotool key Return
-wait_for 60 window_named 'Extract failed' || fail "no 'Extract failed' box for a damaged archive"
-sleep 0.5
+wait_for 60 focused_in 'Extract failed' || fail "no 'Extract failed' box for a damaged archive"
 shot extract-failed
 expect_owned 'Extract failed'
 focus 'Extract failed'
@@ -271,11 +286,10 @@ echo "Kestrune.exe: a damaged archive shows 'Extract failed' and the dialog stay
 probe move Kestrune 40 30 || fail "cannot move the dialog"
 focus Kestrune
 xdotool key alt+space
-sleep 0.5
+wait_for 20 menu_open Kestrune || fail "Alt+Space did not open the system menu"
 shot system-menu
 xdotool key Up Return
-wait_for 20 window_named 'About Kestrune' || fail "the About box did not appear"
-sleep 0.5
+wait_for 20 focused_in 'About Kestrune' || fail "the About box did not appear"
 shot about
 expect_owned 'About Kestrune'
 read -r d_left d_top d_right d_bottom < <(probe rect Kestrune) || fail "no dialog"
@@ -290,14 +304,16 @@ done
 click_close
 [ "$click_x" -ge "$a_right" ] || [ "$click_y" -ge "$a_bottom" ] ||
     fail "the About box covers the Close button"
-sleep 1
 shot about-close-clicked
-kill -0 "$app_pid" 2>/dev/null && window_named Kestrune >/dev/null &&
-    window_named 'About Kestrune' >/dev/null || fail "a click on Close behind the About box acted"
+# The program takes its input in order: once Enter has closed the box, the
+# click before it has been handled, and a click that acted would have ended
+# the dialog with the box.
 focus 'About Kestrune'
 xdotool key Return
 wait_for 20 no_window_named 'About Kestrune' || fail "Enter did not close the About box"
-[ "$(probe enabled Kestrune)" = 1 ] || fail "the dialog takes no input after the About box closed"
+kill -0 "$app_pid" 2>/dev/null && [ "$(probe enabled Kestrune)" = 1 ] ||
+    fail "the dialog did not survive a click on Close behind the About box"
+wait_for 20 focused_in Kestrune || fail "the dialog did not take the focus back"
 echo "Kestrune.exe: the system menu opens 'About Kestrune' centred over the moved dialog," \
     "which ignores a click on Close meanwhile; Enter closes it"
 
@@ -350,7 +366,10 @@ arena="$work/Arena 2 Игрок"
 mkdir -p "$arena" "$work/dropped"
 cp "$samples/PACKED.DAT" "$arena/PACKED.DAT"
 start_again "$(windows_path "$arena/PACKED.DAT")"
-sleep 1
+wait_for 20 field_holds 1000 "$(windows_path "$arena/PACKED.DAT")" ||
+    fail "the archive field does not show the program's argument"
+wait_for 20 field_holds 1002 "$(windows_path "$arena")" ||
+    fail "the folder field does not show the argument's folder"
 shot argument
 extract_beside "$arena" "Kestrune.exe PATH and Enter"
 echo "Kestrune.exe PATH: Enter wrote both files beside the archive, checksums match"
@@ -361,7 +380,8 @@ cp "$samples/PACKED.DAT" "$work/dropped/packed.dat"
 start_again
 "$wine_run" "$build/tests/drop_files.exe" Kestrune "$(windows_path "$work/dropped")" ||
     fail "cannot drop onto the dialog"
-sleep 1
+wait_for 20 field_holds 1000 "$(windows_path "$work/dropped/packed.dat")" ||
+    fail "the dropped folder's archive is not in the archive field"
 shot dropped
 extract_beside "$work/dropped" "A dropped folder and Enter"
 echo "Kestrune.exe: a dropped folder filled both fields, Enter wrote both files there"
@@ -373,6 +393,5 @@ start_again
 focus Kestrune
 xdotool key F1
 wait_for 30 window_named 'Wine Help' || fail "F1 did not start the help viewer"
-sleep 1
 shot help
 echo "Kestrune.exe: F1 asks the help viewer for Kestrune.HLP"

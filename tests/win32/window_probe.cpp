@@ -8,6 +8,13 @@
 //   window_probe move TITLE X Y         moves its top-left corner to X, Y
 //   window_probe settext TITLE ID FILE  sets the text of control ID to the
 //                                       UTF-8 text of FILE, as WM_SETTEXT
+//   window_probe text TITLE ID          the text of control ID, in UTF-8
+//   window_probe menu TITLE             "1" while a menu of its thread is
+//                                       open, such as its system menu, else "0"
+//   window_probe focused TITLE          the id of the control that holds the
+//                                       keyboard focus, "0" for the window
+//                                       itself; status 1 when the focus is
+//                                       elsewhere
 //
 // settext stands in for typing: xdotool types a character that the keyboard
 // layout lacks by remapping a key, which Wine does not notice.
@@ -28,7 +35,9 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: window_probe rect|enabled|owner|move|settext TITLE [ARGS]\n", stderr);
+    std::fputs(
+        "usage: window_probe rect|enabled|owner|move|settext|text|menu|focused TITLE [ARGS]\n",
+        stderr);
     return 2;
 }
 
@@ -55,6 +64,40 @@ int SetText(HWND control, const char* file) {
         return 1;
     }
     SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
+    return 0;
+}
+
+// GetWindowTextW reads no control of another process: its window sends
+// no WM_GETTEXT across.
+std::string ControlText(HWND control) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1,
+                      L'\0');
+    text.resize(
+        static_cast<std::size_t>(SendMessageW(control, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                              reinterpret_cast<LPARAM>(text.data()))));
+    return Utf8FromWide(text);
+}
+
+// Menus open in windows of the system's menu class, one per open level.
+bool MenuOpen(HWND window) {
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu;
+         menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
+        if (IsWindowVisible(menu) && GetWindowThreadProcessId(menu, nullptr) == thread) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int PrintFocus(HWND window) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndFocus ||
+        (info.hwndFocus != window && !IsChild(window, info.hwndFocus))) {
+        return 1;
+    }
+    std::printf("%d\n", info.hwndFocus == window ? 0 : GetDlgCtrlID(info.hwndFocus));
     return 0;
 }
 
@@ -91,6 +134,20 @@ int main(int argc, char** argv) {
     }
     if (command == "settext" && argc == 5) {
         return SetText(item(argv[3]), argv[4]);
+    }
+    if (command == "text" && argc == 4) {
+        if (!item(argv[3])) {
+            return 1;
+        }
+        std::puts(ControlText(item(argv[3])).c_str());
+        return 0;
+    }
+    if (command == "focused" && argc == 3) {
+        return PrintFocus(window);
+    }
+    if (command == "menu" && argc == 3) {
+        std::puts(MenuOpen(window) ? "1" : "0");
+        return 0;
     }
     return Usage();
 }

@@ -2,10 +2,12 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -84,6 +86,16 @@ Qt::WindowFlags WindowFlagsOf(const tcDialogTemplate& dialogTemplate) {
         flags |= Qt::WindowMinimizeButtonHint;
     }
     return flags;
+}
+
+// The folder at `path`, or where it does not exist its nearest existing
+// parent; relative to the working directory.
+QString ExistingFolder(std::string_view path) {
+    QString folder = QDir(FromLocal(path)).absolutePath();
+    while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot()) {
+        folder = QFileInfo(folder).path();
+    }
+    return folder;
 }
 
 // The one filter as Qt spells it, "description (pattern)".
@@ -281,7 +293,8 @@ void tcQtDialogWindow::ShowWarningBox(std::string_view text, std::string_view ca
     box.exec();
 }
 
-std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettings& settings) {
+std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettings& settings,
+                                                          std::string_view startFolder) {
     // Qt's own picker: the desktop's pickers (the portal, GTK) have no name
     // box in open mode, so they can neither show the preset name nor accept
     // a typed name that does not exist yet.
@@ -296,6 +309,9 @@ std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettin
         extension.remove(0, 1); // Qt wants the extension without its dot
     }
     picker.setDefaultSuffix(extension);
+    if (!startFolder.empty()) {
+        picker.setDirectory(ExistingFolder(startFolder));
+    }
     picker.selectFile(FromLocal(settings.initialName));
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
         return std::nullopt;
@@ -305,8 +321,12 @@ std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettin
 
 // The desktop's own folder picker where there is one, with its bookmarks and
 // the portal's access from a sandbox.
-std::optional<std::string> tcQtDialogWindow::PickFolder(std::string_view title) {
+std::optional<std::string> tcQtDialogWindow::PickFolder(std::string_view title,
+                                                        std::string_view startFolder) {
     QFileDialog picker(this, FromLocal(title));
+    if (!startFolder.empty()) {
+        picker.setDirectory(ExistingFolder(startFolder));
+    }
     picker.setFileMode(QFileDialog::Directory);
     picker.setOption(QFileDialog::ShowDirsOnly);
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {

@@ -42,8 +42,10 @@ public:
     void SetProgressPos(int id, std::int32_t pos) override;
     void ShowWarningBox(std::string_view text, std::string_view caption,
                         std::string_view details) override;
-    std::optional<std::string> PickOpenFile(const tcOpenFileSettings& settings) override;
-    std::optional<std::string> PickFolder(std::string_view title) override;
+    std::optional<std::string> PickOpenFile(const tcOpenFileSettings& settings,
+                                            std::string_view startFolder) override;
+    std::optional<std::string> PickFolder(std::string_view title,
+                                          std::string_view startFolder) override;
     bool HasSystemMenu() const override;
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(unsigned commandId, std::string_view text) override;

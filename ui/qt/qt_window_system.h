@@ -8,6 +8,9 @@
 // the program's resources: the icon drawn in res/icon and the string table.
 class tcQtWindowSystem : public IWindowSystem {
 public:
+    // Keeps Qt from writing the user's settings.
+    tcQtWindowSystem();
+
     int RunModal(CDialog& dialog) override;
     tcIconHandle LoadAppIcon(int id) override;
     std::string LoadAppString(int id) override;

@@ -23,6 +23,18 @@ std::wstring DefaultHelpPath() {
         .wstring();
 }
 
+// Opens the folder browser on the folder that it was handed.
+int CALLBACK SelectStartFolder(HWND browser, UINT message, LPARAM, LPARAM folder) {
+    if (message == BFFM_INITIALIZED) {
+        PIDLIST_ABSOLUTE item = ILCreateFromPathW(reinterpret_cast<const wchar_t*>(folder));
+        if (item) {
+            SendMessageW(browser, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(item));
+            ILFree(item);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 HICON ToHIcon(tcIconHandle icon) {
@@ -70,7 +82,8 @@ void tcWin32DialogWindow::ShowWarningBox(std::string_view text, std::string_view
                 MB_OK | MB_ICONWARNING);
 }
 
-std::optional<std::string> tcWin32DialogWindow::PickOpenFile(const tcOpenFileSettings& settings) {
+std::optional<std::string> tcWin32DialogWindow::PickOpenFile(const tcOpenFileSettings& settings,
+                                                             std::string_view startFolder) {
     // One description/pattern pair, and the empty pair that ends the list.
     std::wstring filter = WideFromUtf8(settings.filterDescription);
     filter += L'\0';
@@ -84,6 +97,7 @@ std::optional<std::string> tcWin32DialogWindow::PickOpenFile(const tcOpenFileSet
     const std::wstring defaultExtension = WideFromUtf8(extension);
     wchar_t path[PATH_BUFFER_SIZE] = {};
     WideFromUtf8(settings.initialName).copy(path, PATH_BUFFER_SIZE - 1);
+    const std::wstring initialFolder = WideFromUtf8(startFolder);
 
     OPENFILENAMEW dialog = {};
     // The older layout on every system version, as the program always had.
@@ -94,6 +108,9 @@ std::optional<std::string> tcWin32DialogWindow::PickOpenFile(const tcOpenFileSet
     dialog.lpstrFile = path;
     dialog.nMaxFile = PATH_BUFFER_SIZE;
     dialog.lpstrDefExt = defaultExtension.c_str();
+    if (!initialFolder.empty()) {
+        dialog.lpstrInitialDir = initialFolder.c_str();
+    }
     dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER;
     if (settings.mustExist) {
         dialog.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
@@ -104,13 +121,19 @@ std::optional<std::string> tcWin32DialogWindow::PickOpenFile(const tcOpenFileSet
     return Utf8FromWide(path);
 }
 
-std::optional<std::string> tcWin32DialogWindow::PickFolder(std::string_view title) {
+std::optional<std::string> tcWin32DialogWindow::PickFolder(std::string_view title,
+                                                           std::string_view startFolder) {
     const std::wstring titleText = WideFromUtf8(title);
+    const std::wstring initialFolder = WideFromUtf8(startFolder);
     wchar_t path[PATH_BUFFER_SIZE] = {};
     BROWSEINFOW browse = {};
     browse.hwndOwner = m_hWnd;
     browse.pszDisplayName = path;
     browse.lpszTitle = titleText.c_str();
+    if (!initialFolder.empty()) {
+        browse.lpfn = SelectStartFolder;
+        browse.lParam = reinterpret_cast<LPARAM>(initialFolder.c_str());
+    }
     const PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&browse);
     if (!item) {
         return std::nullopt;

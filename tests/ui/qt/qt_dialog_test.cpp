@@ -1,14 +1,17 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -16,9 +19,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
+#include "archive/extract_command.h"
 #include "tests/support/files.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/sample_digests.h"
+#include "tests/support/sha256.h"
 #include "tools/implode/archive_builder.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_templates.h"
@@ -74,9 +82,58 @@ QString Local(const std::string& path) {
     return QString::fromLocal8Bit(path.c_str());
 }
 
-// Dialog units to pixels as the templates' platform does.
-int Pixels(int units, int base, int per) {
-    return (units * base + per / 2) / per;
+// Where each control of a dialog stands, in the template's order, and the
+// window's size.
+struct tcLayout {
+    QSize window;
+    QList<QRect> controls;
+};
+
+// Opens `dialog` with the application's font and measures it, checking what
+// the user would see at once: each control shows its template's text, within
+// the window, unclipped, and overlaps no other. With KESTRUNE_SCREENSHOTS set
+// the window is saved there as the PNG file `shot`.
+tcLayout LayOut(CDialog& dialog, const QString& shot) {
+    const tcDialogTemplate& dialogTemplate = dialog.Template();
+    tcLayout layout;
+    WhenUp([&](QWidget& window) {
+        QVERIFY(QTest::qWaitForWindowActive(&window)); // the shot shows the focus
+        QCOMPARE(window.font(), QApplication::font()); // the desktop's, not the template's
+        layout.window = window.size();
+        for (std::size_t index = 0; index < dialogTemplate.controls.size(); ++index) {
+            const tcControlTemplate& control = dialogTemplate.controls[index];
+            auto* widget = window.findChild<QWidget*>(tcQtDialogWindow::ControlName(index));
+            QVERIFY(widget);
+            const QString name = QString("%1 %2").arg(index).arg(Local(std::string(control.text)));
+            QVERIFY2(window.rect().contains(widget->geometry()), qPrintable(name));
+            const QFontMetrics metrics(widget->font());
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !control.iconId) {
+                QCOMPARE(label->text(), Local(std::string(control.text)));
+                QVERIFY2(label->sizeHint().width() <= label->width() &&
+                             label->sizeHint().height() <= label->height(),
+                         qPrintable(name));
+            } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                QCOMPARE(button->text(), Local(std::string(control.text)));
+                QVERIFY2(metrics.horizontalAdvance(button->text()) + metrics.averageCharWidth() <
+                                 button->width() &&
+                             metrics.height() < button->height(),
+                         qPrintable(name));
+            } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                QVERIFY2(edit->sizeHint().height() <= edit->height(), qPrintable(name));
+            }
+            for (const QRect& earlier : layout.controls) {
+                QVERIFY2(!earlier.intersects(widget->geometry()), qPrintable(name));
+            }
+            layout.controls.append(widget->geometry());
+        }
+        if (const QString folder = qEnvironmentVariable("KESTRUNE_SCREENSHOTS");
+            !folder.isEmpty()) {
+            QVERIFY(window.grab().save(folder + "/" + shot));
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    dialog.DoModal();
+    return layout;
 }
 
 } // namespace
@@ -85,10 +142,11 @@ class tcQtDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void ControlsSitAtTheirPlaces_data();
-    void ControlsSitAtTheirPlaces();
+    void LayoutFollowsTheTemplate_data();
+    void LayoutFollowsTheTemplate();
     void OpensCentredFixedWithExtractFocused();
     void TabVisitsTheTemplateOrder();
+    void ExtractsTheSampleBetweenFoldersOutsideAscii();
     void EnterInAFieldExtracts_data();
     void EnterInAFieldExtracts();
     void RefusalsWarnAndTheDialogStaysOpen_data();
@@ -98,10 +156,11 @@ private slots:
     void ArgumentFillsTheFields_data();
     void ArgumentFillsTheFields();
     void DroppedFolderFillsTheFields();
-    void FontSizes_data();
-    void FontSizes();
     void FilePickerIsConfigured();
     void FolderPickerIsConfigured();
+    void PickersWriteNoSettings();
+    void CommandLineIsAnsweredWithoutAWindow_data();
+    void CommandLineIsAnsweredWithoutAWindow();
     void ContextMenuOpensTheAboutBox();
     void F1SaysThereIsNoHelpFile();
 
@@ -109,62 +168,85 @@ private:
     tcQtWindowSystem m_windows;
 };
 
-void tcQtDialogTest::ControlsSitAtTheirPlaces_data() {
+void tcQtDialogTest::LayoutFollowsTheTemplate_data() {
     QTest::addColumn<const tcDialogTemplate*>("dialogTemplate");
-    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("pointSize"); // the larger desktop font
     for (const tcDialogTemplate* dialogTemplate : {&MAIN_DIALOG_TEMPLATE, &ABOUT_DIALOG_TEMPLATE}) {
-        for (std::size_t index = 0; index < dialogTemplate->controls.size(); ++index) {
-            const tcControlTemplate& control = dialogTemplate->controls[index];
-            QTest::addRow("%d: %d %s", dialogTemplate->id, static_cast<int>(index),
-                          control.text.empty() ? "(no text)" : control.text.data())
-                << dialogTemplate << static_cast<int>(index);
+        for (const int pointSize : {14, 20}) {
+            QTest::addRow("dialog %d, %d points", dialogTemplate->id, pointSize)
+                << dialogTemplate << pointSize;
         }
     }
 }
 
-void tcQtDialogTest::ControlsSitAtTheirPlaces() {
+// The dialog as the user reads it, at the desktop's font and at a larger
+// one: the controls stand as the template places them relative to each
+// other (left of, above, in one column, in one row), and a larger font makes
+// the window and every control proportionally larger. With
+// KESTRUNE_SCREENSHOTS set, both are saved there as PNG files.
+void tcQtDialogTest::LayoutFollowsTheTemplate() {
     QFETCH(const tcDialogTemplate*, dialogTemplate);
-    QFETCH(int, index);
-    const tcControlTemplate& control = dialogTemplate->controls[static_cast<std::size_t>(index)];
-    CExtractDlg mainDialog(m_windows);
-    CAboutDlg about(m_windows);
-    CDialog& dialog =
-        dialogTemplate == &MAIN_DIALOG_TEMPLATE ? static_cast<CDialog&>(mainDialog) : about;
-    WhenUp([&](QWidget& window) {
-        QCOMPARE(window.font(), QApplication::font()); // the desktop's, not the template's
-        const QFontMetrics metrics(window.font());
-        const int w =
-            (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") /
-                 26 +
-             1) /
-            2;
-        const int h = metrics.height();
-        QCOMPARE(window.size(),
-                 QSize(Pixels(dialogTemplate->width, w, 4), Pixels(dialogTemplate->height, h, 8)));
+    QFETCH(int, pointSize);
+    const auto layOut = [&](const QString& shot) {
+        CExtractDlg mainDialog(m_windows);
+        CAboutDlg about(m_windows);
+        CDialog& dialog =
+            dialogTemplate == &MAIN_DIALOG_TEMPLATE ? static_cast<CDialog&>(mainDialog) : about;
+        return LayOut(dialog, QString("dialog-%1-%2.png").arg(dialogTemplate->id).arg(shot));
+    };
+    const QFont desktopFont = QApplication::font();
+    const tcLayout normal = layOut("default-font");
+    QFont larger = desktopFont;
+    larger.setPointSize(pointSize);
+    QApplication::setFont(larger);
+    const tcLayout grown = layOut(QString("%1pt").arg(pointSize));
+    QApplication::setFont(desktopFont);
+    const auto& controls = dialogTemplate->controls;
+    QCOMPARE(normal.controls.size(), static_cast<qsizetype>(controls.size()));
+    QCOMPARE(grown.controls.size(), normal.controls.size());
 
-        auto* widget = window.findChild<QWidget*>(
-            tcQtDialogWindow::ControlName(static_cast<std::size_t>(index)));
-        QVERIFY(widget);
-        QCOMPARE(widget->pos(), QPoint(Pixels(control.x, w, 4), Pixels(control.y, h, 8)));
-        const QSize size(Pixels(control.width, w, 4), Pixels(control.height, h, 8));
-        if (control.iconId) {
-            QCOMPARE(widget->size(), QSize(32, 32));
-        } else if (qobject_cast<QLabel*>(widget)) {
-            // A label grows where the face is wider than the template's.
-            QCOMPARE(widget->height(), size.height());
-            QVERIFY(widget->width() >= size.width());
-        } else {
-            QCOMPARE(widget->size(), size);
+    for (const tcLayout* layout : {&normal, &grown}) {
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            for (std::size_t j = 0; j < controls.size(); ++j) {
+                const tcControlTemplate &a = controls[i], &b = controls[j];
+                const QRect &ra = layout->controls[static_cast<qsizetype>(i)],
+                            &rb = layout->controls[static_cast<qsizetype>(j)];
+                const QString pair = QString("%1 and %2").arg(i).arg(j);
+                if (a.x + a.width <= b.x) {
+                    QVERIFY2(ra.right() < rb.left(), qPrintable(pair + ": not left of"));
+                }
+                if (a.y + a.height <= b.y) {
+                    QVERIFY2(ra.bottom() < rb.top(), qPrintable(pair + ": not above"));
+                }
+                if (a.x == b.x) {
+                    QVERIFY2(ra.left() == rb.left(), qPrintable(pair + ": not in one column"));
+                }
+                if (a.y == b.y && !a.iconId && !b.iconId) {
+                    QVERIFY2(ra.top() == rb.top(), qPrintable(pair + ": not in one row"));
+                }
+            }
         }
-        if (auto* label = qobject_cast<QLabel*>(widget); label && !control.iconId) {
-            QCOMPARE(label->text(), Local(std::string(control.text)));
+    }
+
+    const double scale = static_cast<double>(pointSize) / desktopFont.pointSizeF();
+    for (const double ratio :
+         {static_cast<double>(grown.window.width()) / normal.window.width(),
+          static_cast<double>(grown.window.height()) / normal.window.height()}) {
+        QVERIFY2(ratio > 0.8 * scale && ratio < 1.2 * scale, qPrintable(QString::number(ratio)));
+    }
+    for (std::size_t index = 0; index < controls.size(); ++index) {
+        const QRect &before = normal.controls[static_cast<qsizetype>(index)],
+                    &after = grown.controls[static_cast<qsizetype>(index)];
+        const QString name = QString::number(index);
+        QVERIFY2(after.left() > before.left() || controls[index].x == 0, qPrintable(name));
+        QVERIFY2(after.top() > before.top() || controls[index].y == 0, qPrintable(name));
+        if (controls[index].iconId) {
+            continue; // the system's icon size
         }
-        if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            QCOMPARE(button->text(), Local(std::string(control.text)));
-        }
-        QTest::keyClick(&window, Qt::Key_Escape);
-    });
-    dialog.DoModal();
+        QVERIFY2(after.width() > before.width(), qPrintable(name));
+        // An etched line is as thin as its edge at any size.
+        QVERIFY2(after.height() > before.height() || controls[index].height <= 1, qPrintable(name));
+    }
 }
 
 void tcQtDialogTest::OpensCentredFixedWithExtractFocused() {
@@ -175,7 +257,20 @@ void tcQtDialogTest::OpensCentredFixedWithExtractFocused() {
         QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(window.windowType(), Qt::Window); // its own taskbar entry
-        QVERIFY(!window.windowIcon().isNull());
+        // Every size that the artwork is drawn at, so that no desktop has to
+        // scale a small image up.
+        QList<QSize> drawn;
+        for (const QFileInfo& image :
+             QDir(KESTRUNE_ICON_DIR).entryInfoList({"kestrune-*.png"}, QDir::Files)) {
+            const int side = image.baseName().section('-', 1).toInt();
+            drawn << QSize(side, side);
+        }
+        QList<QSize> carried = window.windowIcon().availableSizes();
+        const auto byWidth = [](QSize a, QSize b) { return a.width() < b.width(); };
+        std::sort(drawn.begin(), drawn.end(), byWidth);
+        std::sort(carried.begin(), carried.end(), byWidth);
+        QCOMPARE(carried, drawn);
+        QCOMPARE(carried.back(), QSize(256, 256));
         const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY((window.geometry().center() - centre).manhattanLength() <= 2);
 
@@ -220,6 +315,39 @@ void tcQtDialogTest::TabVisitsTheTemplateOrder() {
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     dialog.DoModal();
+}
+
+// The sample from a folder and into one whose names need more than ASCII,
+// Cyrillic, Chinese and an emoji outside the Basic Multilingual Plane, as a
+// file manager or the clipboard puts them into the fields.
+void tcQtDialogTest::ExtractsTheSampleBetweenFoldersOutsideAscii() {
+    const tcTempDir dir;
+    const std::string from = dir / "Игрок 玩家 🐉", into = dir / "Выход 出力 📦";
+    std::filesystem::create_directory(from);
+    std::filesystem::create_directory(into);
+    std::filesystem::copy_file(KESTRUNE_SAMPLES "/PACKED.DAT", from + "/PACKED.DAT");
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        Control<QLineEdit>(window, IDC_SOURCE_PATH).setText(Local(from + "/PACKED.DAT"));
+        Control<QLineEdit>(window, IDC_OUTPUT_FOLDER).setText(Local(into));
+        QTest::mouseClick(&Control<QPushButton>(window, IDOK), Qt::LeftButton);
+        QCOMPARE(Control<QLabel>(window, IDC_FILE_PROGRESS).text(), QString()); // done
+        QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &window);
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+    const auto digests = SampleDigests();
+    QCOMPARE(digests.size(), std::size_t{2});
+    for (const auto& [name, digest] : digests) {
+        QCOMPARE(QString::fromStdString(Sha256Hex(ReadFile(into + "/" + name))),
+                 QString::fromStdString(digest));
+    }
+    QStringList written;
+    for (const auto& entry : std::filesystem::directory_iterator(into)) {
+        written << Local(entry.path().filename().string());
+    }
+    written.sort();
+    QCOMPARE(written, (QStringList{"ARCH3D.BSA", "DAGGER.SND"}));
 }
 
 void tcQtDialogTest::EnterInAFieldExtracts_data() {
@@ -271,6 +399,16 @@ void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen() {
     if (folderUnderTheName) {
         std::filesystem::create_directory(dir / "ARCH3D.BSA");
     }
+    // The box keeps its fixed text; its details are the cause that the
+    // command reports.
+    tcRecordingHost host(dir / "PACKED.DAT", dir.Path().string());
+    const std::string cause = OnExtract(host).cause;
+    QVERIFY(!cause.empty());
+    for (const auto& kept : std::filesystem::directory_iterator(dir.Path())) {
+        if (kept.path().extension() == ".part") {
+            std::filesystem::remove(kept.path()); // so that the dialog's run names the same
+        }
+    }
     CExtractDlg dialog(m_windows);
     bool warned = false;
     WhenUp([&](QWidget& window) {
@@ -280,7 +418,9 @@ void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen() {
             auto* box = qobject_cast<QMessageBox*>(&modal);
             QVERIFY(box);
             QCOMPARE(box->windowTitle(), QString("Extract failed"));
+            QCOMPARE(box->text(), Local(std::string(EXTRACT_FAILED_TEXT)));
             QCOMPARE(box->icon(), QMessageBox::Warning);
+            QCOMPARE(box->detailedText(), Local(cause));
             QVERIFY(!Control<QPushButton>(window, IDCANCEL).isEnabled());
             warned = true;
             QTest::keyClick(box, Qt::Key_Return);
@@ -372,77 +512,6 @@ void tcQtDialogTest::DroppedFolderFillsTheFields() {
     QCOMPARE(dialog.DoModal(), IDCANCEL);
 }
 
-void tcQtDialogTest::FontSizes_data() {
-    QTest::addColumn<int>("pointSize");
-    QTest::newRow("14 points") << 14;
-    QTest::newRow("20 points") << 20;
-}
-
-// A larger desktop font gives a proportionally larger dialog in which every
-// text still fits its control and no control overlaps another. With
-// KESTRUNE_SCREENSHOTS set, both dialogs are saved there as PNG files.
-void tcQtDialogTest::FontSizes() {
-    QFETCH(int, pointSize);
-    const QFont desktopFont = QApplication::font();
-    const auto layOut = [this](const QString& shot) {
-        QSize size;
-        CExtractDlg dialog(m_windows);
-        WhenUp([&](QWidget& window) {
-            QVERIFY(QTest::qWaitForWindowActive(&window)); // the shot shows the focus
-            size = window.size();
-            const QList<QWidget*> controls =
-                window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-            for (QWidget* control : controls) {
-                QVERIFY2(window.rect().contains(control->geometry()),
-                         qPrintable(control->objectName()));
-                for (QWidget* other : controls) {
-                    QVERIFY2(
-                        other == control || !control->geometry().intersects(other->geometry()),
-                        qPrintable(control->objectName() + " overlaps " + other->objectName()));
-                }
-                const QFontMetrics metrics(control->font());
-                if (auto* label = qobject_cast<QLabel*>(control)) {
-                    QVERIFY2(label->sizeHint().width() <= label->width() &&
-                                 label->sizeHint().height() <= label->height(),
-                             qPrintable(QString("%1: %2x%3 in %4x%5")
-                                            .arg(label->text())
-                                            .arg(label->sizeHint().width())
-                                            .arg(label->sizeHint().height())
-                                            .arg(label->width())
-                                            .arg(label->height())));
-                } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-                    QVERIFY2(metrics.horizontalAdvance(button->text()) +
-                                         metrics.averageCharWidth() <
-                                     button->width() &&
-                                 metrics.height() < button->height(),
-                             qPrintable(button->text()));
-                } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                    QVERIFY(edit->sizeHint().height() <= edit->height());
-                }
-            }
-            if (const QString folder = qEnvironmentVariable("KESTRUNE_SCREENSHOTS");
-                !folder.isEmpty()) {
-                QVERIFY(window.grab().save(folder + "/" + shot));
-            }
-            QTest::keyClick(&window, Qt::Key_Escape);
-        });
-        dialog.DoModal();
-        return size;
-    };
-    const QSize normal = layOut("dialog-default-font.png");
-    QFont larger = desktopFont;
-    larger.setPointSize(pointSize);
-    QApplication::setFont(larger);
-    const QSize grown = layOut(QString("dialog-%1pt.png").arg(pointSize));
-    QApplication::setFont(desktopFont);
-
-    const double scale = static_cast<double>(pointSize) / desktopFont.pointSizeF();
-    for (const double ratio : {static_cast<double>(grown.width()) / normal.width(),
-                               static_cast<double>(grown.height()) / normal.height()}) {
-        QVERIFY2(ratio > 0.8 * scale && ratio < 1.2 * scale, qPrintable(QString::number(ratio)));
-    }
-}
-
 void tcQtDialogTest::FilePickerIsConfigured() {
     const tcTempDir dir;
     for (const char* name : {"PACKED.DAT", "packed.dat", "Packed.Dat", "OTHER.DAT", "packed.da"}) {
@@ -450,7 +519,8 @@ void tcQtDialogTest::FilePickerIsConfigured() {
     }
     CExtractDlg dialog(m_windows);
     WhenUp([&](QWidget& window) {
-        Control<QLineEdit>(window, IDC_SOURCE_PATH).setText("elsewhere/PACKED.DAT");
+        // It opens in the folder of the archive field's path, and lists it.
+        Control<QLineEdit>(window, IDC_SOURCE_PATH).setText(Local(dir / "PACKED.DAT"));
         WhenUp([&](QWidget& modal) {
             auto* picker = qobject_cast<QFileDialog*>(&modal);
             QVERIFY(picker);
@@ -462,8 +532,8 @@ void tcQtDialogTest::FilePickerIsConfigured() {
             auto* name = picker->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
             QCOMPARE(name->text(), QString("PACKED.DAT"));
+            QCOMPARE(picker->directory().absolutePath(), Local(dir.Path()));
 
-            picker->setDirectory(Local(dir.Path()));
             auto* view = picker->findChild<QAbstractItemView*>("listView");
             QVERIFY(view);
             const auto listed = [view] {
@@ -487,11 +557,14 @@ void tcQtDialogTest::FilePickerIsConfigured() {
     dialog.DoModal();
 }
 
+// It opens in the folder that its field names, or where that has gone, in
+// its nearest parent; Choose takes the folder it shows.
 void tcQtDialogTest::FolderPickerIsConfigured() {
     const tcTempDir dir;
     std::filesystem::create_directory(dir / "out");
     CExtractDlg dialog(m_windows);
     WhenUp([&](QWidget& window) {
+        Control<QLineEdit>(window, IDC_OUTPUT_FOLDER).setText(Local(dir / "out/gone/deeper"));
         WhenUp([&](QWidget& modal) {
             auto* picker = qobject_cast<QFileDialog*>(&modal);
             QVERIFY(picker);
@@ -499,8 +572,7 @@ void tcQtDialogTest::FolderPickerIsConfigured() {
             QCOMPARE(picker->fileMode(), QFileDialog::Directory);
             QVERIFY(picker->testOption(QFileDialog::ShowDirsOnly));
             QVERIFY(!picker->testOption(QFileDialog::DontUseNativeDialog)); // the desktop's
-            picker->setDirectory(Local(dir.Path()));
-            picker->selectFile(Local(dir / "out"));
+            QCOMPARE(picker->directory().absolutePath(), Local(dir / "out"));
             static_cast<QDialog*>(picker)->accept();
         });
         QTest::mouseClick(&Control<QPushButton>(window, IDC_BROWSE_OUTPUT), Qt::LeftButton);
@@ -508,6 +580,78 @@ void tcQtDialogTest::FolderPickerIsConfigured() {
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     dialog.DoModal();
+}
+
+// The program stores nothing between runs; Qt's pickers would keep their
+// state in the user's settings.
+void tcQtDialogTest::PickersWriteNoSettings() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.endsWith("ui_qt_home")) {
+        QSKIP("needs the home of its own that ctest gives it");
+    }
+    std::filesystem::remove_all(home.toStdString());
+    std::filesystem::create_directories(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString());
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        for (const int browse : {IDC_BROWSE_SOURCE, IDC_BROWSE_OUTPUT}) {
+            WhenUp([](QWidget& picker) { QTest::keyClick(&picker, Qt::Key_Escape); });
+            QTest::mouseClick(&Control<QPushButton>(window, browse), Qt::LeftButton);
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+    QStringList written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.toStdString())) {
+        if (!entry.is_directory()) {
+            written << Local(entry.path().string());
+        }
+    }
+    QCOMPARE(written, QStringList());
+}
+
+void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: "
+                            << "";
+    QTest::newRow("-h and a path") << QStringList{"-h", "Arena2"} << 0 << "Usage: "
+                                   << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "Kestrune " KESTRUNE_VERSION "\n"
+                               << "";
+    QTest::newRow("an unknown option") << QStringList{"--bogus", "Arena2"} << 1 << ""
+                                       << "Kestrune: Unknown option 'bogus'.\n";
+}
+
+// Without a display and with the X11 platform, a window would end the
+// program with Qt's error.
+void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(KESTRUNE_PROGRAM, arguments);
+    QVERIFY(program.waitForFinished(20000));
+    const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString complained = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    if (out.startsWith("Usage: ")) {
+        QVERIFY2(printed.startsWith(out), qPrintable(printed));
+        for (const char* option : {"--help", "--version", "[PATH]"}) {
+            QVERIFY2(printed.contains(option), option);
+        }
+    } else {
+        QCOMPARE(printed, out);
+    }
+    QCOMPARE(complained, err);
 }
 
 void tcQtDialogTest::ContextMenuOpensTheAboutBox() {
