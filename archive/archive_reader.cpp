@@ -123,8 +123,8 @@ void tcArchiveReader::SeekTo(std::int32_t offset, const std::string& what) {
 }
 
 void tcArchiveReader::Unreachable(std::int32_t offset, const std::string& what) const {
-    throw tcArchiveDamage(DamagedArchive() + what + " lies at offset " +
-                          std::to_string(offset) + ", which cannot be reached");
+    throw tcArchiveDamage(DamagedArchive() + what + " lies at offset " + std::to_string(offset) +
+                          ", which cannot be reached");
 }
 
 template <std::size_t N>

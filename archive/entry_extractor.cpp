@@ -44,8 +44,8 @@ tcDirectoryRecord OpenEntry(tcArchiveReader& archive, std::int32_t index) {
     tcDirectoryRecord record = archive.ReadRecord(index);
     CheckStoredName(archive, index, record);
     if (record.unpackedSize < 0) {
-        throw tcArchiveDamage(archive.DamagedArchive() + "entry " + std::to_string(index) +
-                              " ('" + record.fileName + "') claims a size of " +
+        throw tcArchiveDamage(archive.DamagedArchive() + "entry " + std::to_string(index) + " ('" +
+                              record.fileName + "') claims a size of " +
                               std::to_string(record.unpackedSize) + " bytes");
     }
     // An empty entry reads no chunk, wherever its data would lie.
@@ -67,10 +67,15 @@ std::vector<tcArchiveName> NamesOfTheArchive(const std::string& sourcePath) {
     const fs::path named = SystemPath(sourcePath);
     std::vector<tcArchiveName> names = {
         {ArchiveFolder(sourcePath), Utf8FromPath(named.filename())}};
+    // Through links in the folders above, the file keeps its name, and the
+    // folders are compared by identity; only a link named as the archive
+    // leads to another name.
     std::error_code unknown;
-    const fs::path real = fs::canonical(named, unknown);
-    if (!unknown) {
-        names.push_back({Utf8FromPath(real.parent_path()), Utf8FromPath(real.filename())});
+    if (fs::is_symlink(fs::symlink_status(named, unknown))) {
+        const fs::path real = fs::canonical(named, unknown);
+        if (!unknown) {
+            names.push_back({Utf8FromPath(real.parent_path()), Utf8FromPath(real.filename())});
+        }
     }
     return names;
 }

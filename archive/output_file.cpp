@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Earlier versions kept every failed run's .part file, numbered up to this.
+// Earlier versions kept every failed run's .part file, numbered after the
+// ones before it from NAME.1.part up to this.
 constexpr int MOST_PART_FILES = 100;
 
 std::string PartPathFor(const std::string& path, int attempt) {
@@ -50,15 +51,20 @@ void Unregister(const std::string& partPath) {
     }
 }
 
+// Whether anything has that name, be it a dangling link.
+bool IsThere(const std::string& path) {
+    std::error_code unknown;
+    return fs::exists(fs::symlink_status(SystemPath(path), unknown));
+}
+
 // Removes `path` itself, a file or a link, never what a link leads to.
 // Returns the system's reason, empty when it is gone or was never there.
 std::string RemoveName(const std::string& path) {
-    const fs::path name = SystemPath(path);
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(name, error))) {
+    if (!IsThere(path)) {
         return {};
     }
-    fs::remove(name, error);
+    std::error_code error;
+    fs::remove(SystemPath(path), error);
     return error ? error.message() : std::string();
 }
 
@@ -184,7 +190,9 @@ void tcOutputFile::Commit() {
     }
     m_bDone = true;
     Unregister(m_partPath);
-    for (int attempt = 1; attempt < MOST_PART_FILES; ++attempt) {
+    // They end at the first number missing.
+    for (int attempt = 1; attempt < MOST_PART_FILES && IsThere(PartPathFor(m_path, attempt));
+         ++attempt) {
         RemoveName(PartPathFor(m_path, attempt));
     }
 }

@@ -144,7 +144,7 @@ TEST_F(OutputFile, EarlierPartFilesGiveWay) {
     WriteFile(Output() / "ARCH3D.BSA.part", EARLIER);
 #endif
     WriteFile(Output() / "ARCH3D.BSA.1.part", EARLIER);
-    WriteFile(Output() / "ARCH3D.BSA.99.part", EARLIER);
+    WriteFile(Output() / "ARCH3D.BSA.2.part", EARLIER);
     const std::string part = (Output() / "ARCH3D.BSA.part").string();
     for (int run = 0; run < 200; ++run) {
         const tcExtractResult damaged = Extract(true);
@@ -156,7 +156,7 @@ TEST_F(OutputFile, EarlierPartFilesGiveWay) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(part)));
     EXPECT_EQ(ReadFile(part), content);
     EXPECT_FALSE(fs::exists(Final()));
-    EXPECT_FALSE(fs::exists(Output() / "ARCH3D.BSA.2.part"));
+    EXPECT_FALSE(fs::exists(Output() / "ARCH3D.BSA.3.part"));
 #if !defined(_WIN32)
     EXPECT_EQ(ReadFile(Elsewhere() / "target"), EARLIER);
 #endif
