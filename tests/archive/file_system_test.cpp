@@ -170,7 +170,8 @@ TEST_F(FileSystem, OutputNameThatIsADirectoryIsLeftAlone) {
     WriteFile(dir / "out/DAGGER.SND/inside", {1, 2});
     const tcExtractResult result = Run(Archive(), Output());
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
-    EXPECT_EQ(result.cause, "cannot create '" + dir / "out/DAGGER.SND" + "': Is a directory");
+    EXPECT_EQ(result.cause,
+              "cannot create '" + dir / "out/DAGGER.SND" + "': " + std::strerror(EISDIR));
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND/inside"), (tcBytes{1, 2}));
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -126,7 +128,7 @@ TEST_F(OutputFile, AFolderUnderTheNameIsRefusedBeforeAnythingIsMade) {
     WriteFile(Final() / "inside", EARLIER);
     const tcExtractResult result = Extract(false);
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
-    EXPECT_EQ(result.cause, "cannot create '" + Final().string() + "': Is a directory");
+    EXPECT_EQ(result.cause, "cannot create '" + Final().string() + "': " + std::strerror(EISDIR));
     EXPECT_EQ(ReadFile(Final() / "inside"), EARLIER);
     EXPECT_FALSE(fs::exists(Output() / "ARCH3D.BSA.part"));
     EXPECT_TRUE(host.calls.empty());

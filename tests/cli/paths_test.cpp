@@ -212,6 +212,27 @@ TEST_F(CliPaths, EntryOneUnderEntryZerosNameIsRefused) {
 }
 
 #if !defined(_WIN32)
+// The archive named through a link in the output folder: the link is the
+// user's name for the archive and is not replaced, and the next run finds
+// the archive as before.
+TEST_F(CliPaths, TheLinkThatNamesTheArchiveStays) {
+    const fs::path arena2 = dir.Path() / "Arena2";
+    const fs::path real = dir.Path() / "real";
+    fs::create_directory(arena2);
+    fs::create_directory(real);
+    const tcBytes archive = BuildArchive({ImplodedEntry("ARCH3D.BSA", PatternBytes(900, 87)),
+                                          ImplodedEntry("DAGGER.SND", PatternBytes(400, 88))});
+    WriteFile(real / "PACKED.DAT", archive);
+    fs::create_symlink(real / "PACKED.DAT", arena2 / "ARCH3D.BSA");
+    for (int run = 0; run < 2; ++run) {
+        const tcRunResult result = Run({Utf8(arena2 / "ARCH3D.BSA")});
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_NE(result.err.find("it is the archive's own name"), std::string::npos) << result.err;
+        EXPECT_TRUE(fs::is_symlink(arena2 / "ARCH3D.BSA"));
+        EXPECT_EQ(ReadFile(real / "PACKED.DAT"), archive);
+    }
+}
+
 // Only a regular file is an archive: a FIFO is refused at once rather than
 // waited on, and a pipe is not taken for a damaged archive.
 TEST_F(CliPaths, AnArchiveThatIsNoRegularFileIsRefusedAtOnce) {
