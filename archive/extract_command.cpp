@@ -37,7 +37,13 @@ tcExtractResult ExtractBothEntries(tcArchiveReader& archive, const std::string& 
 } // namespace
 
 tcThreads ThreadsAtHand() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A build without threads; the page's host gives no cross-origin
+    // isolation, which they would need.
+    return tcThreads::One;
+#else
     return std::thread::hardware_concurrency() >= 2 ? tcThreads::Two : tcThreads::One;
+#endif
 }
 
 tcExtractResult OnExtract(IExtractHost& host) {
