@@ -126,9 +126,10 @@ template <std::uint32_t DICTIONARY_BITS>
 void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
     std::uint32_t stored = 0;        // not count itself: a store into dst may alias it
     std::uint32_t windowAdvance = 0; // how far m_nWindowPos moves
-    tcBitCursor bits(*m_pBitstream);
+    tcBitCursor bits(*m_pBitstream, tcBitCursor::tcFetch::ReadAhead);
     tcToken token{};
     for (;;) {
+        bits.Refill();
         ReadToken(bits, token, DICTIONARY_BITS);
         if (token.nType == TOKEN_LITERAL) {
             dst[stored++] = token.nLiteral;

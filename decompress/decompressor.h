@@ -33,7 +33,7 @@ public:
     // anywhere inside a copy's codes, gives TOKEN_END_OF_INPUT; one that ends
     // inside a literal gives that literal with the missing high bits 0.
     void ReadToken(tcToken& token) {
-        tcBitCursor bits(*m_pBitstream);
+        tcBitCursor bits(*m_pBitstream, tcBitCursor::tcFetch::OneByteAtATime);
         ReadToken(bits, token, m_nDictionaryBits);
         bits.Release();
     }
