@@ -33,14 +33,37 @@ public:
           m_pEnd(source.m_readAhead), m_nBits(source.m_nCurrentByte), m_nCount(source.m_nBitsLeft),
           m_bReadAhead(fetch == tcFetch::ReadAhead && source.CanPutBack()) {}
 
-    // Before each token: at least 56 bits in hand, or as many as the stream
-    // still holds. Fetching one byte at a time, does nothing. A token takes
-    // at most 30 bits, so within it every Need() finds its bits in hand.
-    void Refill() {
-        if (m_pEnd - m_pNext >= 8) [[likely]] {
-            RefillWord();
-        } else if (m_bReadAhead) {
-            RefillNearTheEnd();
+    // Before a token: at least 56 bits in hand, loaded as one word, where
+    // the buffer holds 8 bytes more; false, with nothing changed, where it
+    // does not, and always when fetching one byte at a time. A token takes
+    // at most 30 bits, so a token read after a true needs no Need().
+    bool RefillWord() {
+        if (m_pEnd - m_pNext < 8) {
+            return false;
+        }
+        // The pointer moves past the whole bytes that fit. The bits above the
+        // count are those of the next byte, so loading it again ORs the same
+        // bits in.
+        m_nBits |= LoadWord(m_pNext) << m_nCount;
+        m_pNext += (63 - m_nCount) / 8;
+        m_nCount |= 56;
+        return true;
+    }
+
+    // Where RefillWord() could not: refills the buffer and takes what it
+    // holds, up to 56 bits or more; where the stream ends sooner, the token's
+    // Need() calls find out. Fetching one byte at a time, does nothing.
+    void RefillNearTheEnd() {
+        if (!m_bReadAhead) {
+            return;
+        }
+        FillBuffer();
+        if (RefillWord()) {
+            return;
+        }
+        while (m_nCount < 56 && m_pNext != m_pEnd) {
+            m_nBits |= std::uint64_t{*m_pNext++} << m_nCount;
+            m_nCount += 8;
         }
     }
 
@@ -118,29 +141,6 @@ private:
         return word;
     }
 
-    // Eight bytes from the buffer behind the bits in hand; the pointer moves
-    // past the whole bytes that fit. The bits above the count are those of
-    // the next byte, so that loading it again ORs the same bits in.
-    void RefillWord() {
-        m_nBits |= LoadWord(m_pNext) << m_nCount;
-        m_pNext += (63 - m_nCount) / 8;
-        m_nCount |= 56;
-    }
-
-    void RefillNearTheEnd() {
-        if (m_pEnd - m_pNext < 8) {
-            FillBuffer();
-        }
-        if (m_pEnd - m_pNext >= 8) {
-            RefillWord();
-            return;
-        }
-        while (m_nCount < 56 && m_pNext != m_pEnd) {
-            m_nBits |= std::uint64_t{*m_pNext++} << m_nCount;
-            m_nCount += 8;
-        }
-    }
-
     void FillBuffer() {
         const std::size_t held =
             m_pSource->FillReadAhead(m_pNext, static_cast<std::size_t>(m_pEnd - m_pNext));
@@ -187,4 +187,23 @@ private:
     std::uint32_t m_nCount;
     bool m_bReadAhead;
     bool m_bMetTheEnd = false;
+};
+
+// A tcBitCursor that RefillWord() has just topped up: every bit the token
+// takes is in hand, so the tests for a missing byte fall away.
+class tcRefilledBits {
+public:
+    explicit tcRefilledBits(tcBitCursor& bits) : m_bits(bits) {}
+
+    bool Need(std::uint32_t) { return true; }
+    bool Gather(std::uint32_t) { return true; }
+    bool RanOut() const { return false; }
+    void RunOut() {}
+    std::uint32_t Count() const { return m_bits.Count(); }
+    std::uint32_t Take(std::uint32_t count) { return m_bits.Take(count); }
+    std::uint32_t TakeAll() { return m_bits.TakeAll(); }
+    std::uint32_t TakeByte() { return m_bits.Take(8); }
+
+private:
+    tcBitCursor& m_bits;
 };

@@ -123,14 +123,25 @@ void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32
 }
 
 template <std::uint32_t DICTIONARY_BITS>
+tcBitCursor tcDecompressor::ReadTokenCarefully(tcBitCursor bits, tcToken& token) {
+    bits.RefillNearTheEnd();
+    ReadToken(bits, token, DICTIONARY_BITS);
+    return bits;
+}
+
+template <std::uint32_t DICTIONARY_BITS>
 void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
     std::uint32_t stored = 0;        // not count itself: a store into dst may alias it
     std::uint32_t windowAdvance = 0; // how far m_nWindowPos moves
     tcBitCursor bits(*m_pBitstream, tcBitCursor::tcFetch::ReadAhead);
     tcToken token{};
     for (;;) {
-        bits.Refill();
-        ReadToken(bits, token, DICTIONARY_BITS);
+        if (bits.RefillWord()) [[likely]] {
+            tcRefilledBits refilled(bits);
+            ReadToken(refilled, token, DICTIONARY_BITS);
+        } else {
+            bits = ReadTokenCarefully<DICTIONARY_BITS>(bits, token);
+        }
         if (token.nType == TOKEN_LITERAL) {
             dst[stored++] = token.nLiteral;
             windowAdvance = stored;

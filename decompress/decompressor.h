@@ -54,11 +54,20 @@ private:
     // The token decoder reads through a cursor that Expand keeps for all its
     // tokens, in registers; the bit reader behind m_pBitstream sits in memory
     // that any byte stored into dst might alias.
-    void ReadToken(tcBitCursor& bits, tcToken& token, std::uint32_t dictionaryBits);
-    void ReadCutToken(tcBitCursor& bits, tcToken& token);
-    std::uint32_t ReadLength(tcBitCursor& bits);
-    std::uint32_t ReadDistance(tcBitCursor& bits, std::uint32_t lowBits);
-    std::uint32_t ReadDistanceLowBits(tcBitCursor& bits, std::uint8_t high, std::uint32_t lowBits);
+    // Each over a tcBitCursor, or over a tcRefilledBits where every bit of
+    // the token is in hand.
+    template <typename Bits>
+    void ReadToken(Bits& bits, tcToken& token, std::uint32_t dictionaryBits);
+    template <typename Bits> void ReadCutToken(Bits& bits, tcToken& token);
+    template <typename Bits> std::uint32_t ReadLength(Bits& bits);
+    template <typename Bits> std::uint32_t ReadDistance(Bits& bits, std::uint32_t lowBits);
+    template <typename Bits>
+    std::uint32_t ReadDistanceLowBits(Bits& bits, std::uint8_t high, std::uint32_t lowBits);
+    // A token where the read-ahead buffer runs short, or over a stream read
+    // one byte at a time. The cursor goes in and out by value, so that the
+    // loop's own copy never leaves its registers.
+    template <std::uint32_t DICTIONARY_BITS>
+    tcBitCursor ReadTokenCarefully(tcBitCursor bits, tcToken& token);
     // Expand for one window size: with the number of low distance bits a
     // constant, their masks and shifts are too.
     template <std::uint32_t DICTIONARY_BITS>
@@ -87,8 +96,8 @@ private:
 // many there are, with the low bits after them. Where the stream ends inside a copy's codes, the
 // missing bits read as 0 and the token is cut short: the end of input.
 
-inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
-                                      std::uint32_t dictionaryBits) {
+template <typename Bits>
+inline void tcDecompressor::ReadToken(Bits& bits, tcToken& token, std::uint32_t dictionaryBits) {
     // Every token has 8 bits at least: a literal 9, a copy 8 or more and the
     // end code 16. So the flag and a whole length code come with one test.
     if (!bits.Gather(8)) [[unlikely]] {
@@ -116,7 +125,7 @@ inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
 
 // A token whose first 8 bits the stream does not hold: the end of input at
 // its first bit, a literal of the bits there are, or a copy cut short.
-inline void tcDecompressor::ReadCutToken(tcBitCursor& bits, tcToken& token) {
+template <typename Bits> inline void tcDecompressor::ReadCutToken(Bits& bits, tcToken& token) {
     if (bits.Count() == 0) {
         token.nType = TOKEN_END_OF_INPUT;
     } else if (bits.Take(1) == 0) {
@@ -133,7 +142,8 @@ inline void tcDecompressor::ReadCutToken(tcBitCursor& bits, tcToken& token) {
 // from one Take(2), so 1 stands for the bits "1 0" and 2 for "0 1". Over 40%
 // of the copies in both benchmark sets have length 3, the likely branch.
 // clang-format off
-inline std::uint32_t tcDecompressor::ReadLength(tcBitCursor& bits) {
+template <typename Bits>
+inline std::uint32_t tcDecompressor::ReadLength(Bits& bits) {
     const auto extra = [&bits](std::uint32_t count) {
         bits.Need(count);
         return bits.Take(count);
@@ -176,7 +186,8 @@ inline std::uint32_t tcDecompressor::ReadLength(tcBitCursor& bits) {
 // High code 0, the likely branch, starts a third of the copies in both
 // benchmark sets.
 // clang-format off
-inline std::uint32_t tcDecompressor::ReadDistance(tcBitCursor& bits, std::uint32_t lowBits) {
+template <typename Bits>
+inline std::uint32_t tcDecompressor::ReadDistance(Bits& bits, std::uint32_t lowBits) {
     std::uint32_t high = 0;
     bits.Need(2);
     switch (bits.Take(2)) {
@@ -222,7 +233,8 @@ inline std::uint32_t tcDecompressor::ReadDistance(tcBitCursor& bits, std::uint32
 // clang-format on
 
 // The low bits are in hand: every branch above asked for them.
-inline std::uint32_t tcDecompressor::ReadDistanceLowBits(tcBitCursor& bits, std::uint8_t high,
+template <typename Bits>
+inline std::uint32_t tcDecompressor::ReadDistanceLowBits(Bits& bits, std::uint8_t high,
                                                          std::uint32_t lowBits) {
     return (static_cast<std::uint32_t>(high) << lowBits) | bits.Take(lowBits);
 }
