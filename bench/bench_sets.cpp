@@ -81,9 +81,10 @@ void tcTokenStats::Add(const std::vector<std::uint8_t>& stream) {
     tcDecompressor decoder(bits);
     streamBits += (stream.size() - 2) * 8;
     tcToken token{};
-    for (decoder.ReadToken(token); token.nType == TOKEN_LITERAL || token.nType == TOKEN_COPY;
+    for (decoder.ReadToken(token);
+         token.nType == tcTokenType::Literal || token.nType == tcTokenType::Copy;
          decoder.ReadToken(token)) {
-        if (token.nType == TOKEN_LITERAL) {
+        if (token.nType == tcTokenType::Literal) {
             ++literals;
             ++expanded;
             continue;

@@ -97,9 +97,10 @@ void ReadTokens(benchmark::State& state, const tcBytes& content,
         std::fseek(file.get(), 2, SEEK_SET);
         bits = tcBitstream(file.get());
         tcToken token{};
-        for (decoder.ReadToken(token); token.nType == TOKEN_LITERAL || token.nType == TOKEN_COPY;
+        for (decoder.ReadToken(token);
+             token.nType == tcTokenType::Literal || token.nType == tcTokenType::Copy;
              decoder.ReadToken(token)) {
-            produced += token.nType == TOKEN_LITERAL ? 1 : token.nLength;
+            produced += token.nType == tcTokenType::Literal ? 1 : token.nLength;
         }
     }
     state.SetBytesProcessed(produced);

@@ -10,6 +10,7 @@
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
 #include "fuzz/chunk_input.h"
+#include "tests/support/token_meaning.h"
 
 namespace {
 
@@ -25,29 +26,18 @@ tcFilePtr StreamOver(const tcChunkInput& input) {
     return tcFilePtr(fmemopen(const_cast<std::uint8_t*>(input.stream), input.streamSize, "rb"));
 }
 
-// What the stream's tokens mean, byte by byte, up to the limit: a copied
-// byte is the one produced nDistance + 1 bytes before it, and 0 where that
-// lies before the chunk's first byte. Expand must store exactly these.
+// What the stream's tokens mean, read one by one with ReadToken, up to the
+// limit. Expand must store exactly these bytes.
 std::vector<std::uint8_t> Meaning(const tcChunkInput& input) {
     const tcFilePtr file = StreamOver(input);
-    tcBitstream bits(file.get());
-    tcDecompressor decoder(bits);
-    std::vector<std::uint8_t> out;
+    tcBitstream bits(file.get(), SilentLog());
+    tcDecompressor decoder(bits, SilentLog());
+    tcTokenMeaning meaning(decoder.WindowSize());
     tcToken token{};
-    while (out.size() < input.limit) {
+    do {
         decoder.ReadToken(token);
-        if (token.nType == TOKEN_LITERAL) {
-            out.push_back(token.nLiteral);
-        } else if (token.nType == TOKEN_COPY) {
-            const std::size_t back = std::size_t{token.nDistance} + 1;
-            for (std::uint32_t i = 0; i < token.nLength && out.size() < input.limit; ++i) {
-                out.push_back(out.size() >= back ? out[out.size() - back] : 0);
-            }
-        } else {
-            break;
-        }
-    }
-    return out;
+    } while (meaning.Apply(token, input.limit));
+    return meaning.Output();
 }
 
 } // namespace
