@@ -10,32 +10,9 @@
 
 #include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
-#include "tests/support/token_meaning.h"
 #include "tools/implode/implode_writer.h"
 
 namespace {
-
-// Expand as the format describes it, one byte at a time through the window,
-// over tokens from the decoder's own ReadToken.
-class tcByteByByteExpander {
-public:
-    explicit tcByteByByteExpander(const tcBytes& stream)
-        : m_decoder(stream), m_meaning(m_decoder.Decoder().WindowSize()) {}
-
-    tcBytes Expand(std::uint32_t limit) {
-        m_meaning.Output().clear();
-        while (m_meaning.Apply(m_decoder.Next(), limit)) {
-        }
-        return m_meaning.Output();
-    }
-
-    std::uint32_t WindowPos() const { return m_meaning.WindowPos(); }
-    long StreamPos() const { return m_decoder.StreamPos(); }
-
-private:
-    tcDecoderOver m_decoder;
-    tcTokenMeaning m_meaning;
-};
 
 // Random tokens, with copies reaching anywhere in the window, expanded in
 // calls of random limits; each call's bytes, the window position and the
@@ -56,7 +33,7 @@ TEST(ExpandInSeveralCalls, MatchesTheByteByByteWindow) {
                 }
             }
             writer.EndOfStream();
-            tcByteByByteExpander reference(writer.Bytes());
+            tcTokenByTokenExpander reference(writer.Bytes());
             tcDecoderOver expander(writer.Bytes());
             for (int call = 0; call < 6; ++call) {
                 const std::uint32_t limit = 1 + random() % (2 * window);

@@ -41,3 +41,13 @@ tcBytes tcDecoderOver::Expand(std::uint32_t limit) {
     buffer.resize(count);
     return buffer;
 }
+
+tcTokenByTokenExpander::tcTokenByTokenExpander(const tcBytes& stream)
+    : m_decoder(stream), m_meaning(m_decoder.Decoder().WindowSize()) {}
+
+tcBytes tcTokenByTokenExpander::Expand(std::uint32_t limit) {
+    m_meaning.Output().clear();
+    while (m_meaning.Apply(m_decoder.Next(), limit)) {
+    }
+    return m_meaning.Output();
+}

@@ -9,6 +9,7 @@
 #include "decompress/decoder_log.h"
 #include "decompress/decompressor.h"
 #include "tests/support/files.h"
+#include "tests/support/token_meaning.h"
 
 // Collects a decoder's lines, each with the line end that standard output
 // would have given it.
@@ -52,4 +53,22 @@ private:
     std::FILE* m_pStream;
     tcBitstream m_bits;
     std::optional<tcDecompressor> m_decoder;
+};
+
+// Expand as the format describes it, one byte at a time through the window
+// (tcTokenMeaning), over tokens that the decoder's ReadToken reads one byte
+// at a time from the stream.
+class tcTokenByTokenExpander {
+public:
+    explicit tcTokenByTokenExpander(const tcBytes& stream);
+
+    // The bytes of one call with `limit`, as Expand would store them.
+    tcBytes Expand(std::uint32_t limit);
+    std::uint32_t WindowPos() const { return m_meaning.WindowPos(); }
+    std::FILE* Stream() const { return m_decoder.Stream(); }
+    long StreamPos() const { return m_decoder.StreamPos(); }
+
+private:
+    tcDecoderOver m_decoder;
+    tcTokenMeaning m_meaning;
 };
