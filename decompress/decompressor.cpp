@@ -142,6 +142,16 @@ void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::ui
         if (bits.RefillWord()) [[likely]] {
             tcRefilledBits refilled(bits);
             ReadToken(refilled, token, DICTIONARY_BITS);
+            // A literal takes 9 of the 56 bits or more in hand, which leaves
+            // enough for any token: the next one needs no refill.
+            if (token.nType == tcTokenType::Literal) {
+                dst[stored++] = token.nLiteral;
+                windowAdvance = stored;
+                if (stored >= limit) {
+                    break;
+                }
+                ReadToken(refilled, token, DICTIONARY_BITS);
+            }
         } else {
             bits = ReadTokenCarefully<DICTIONARY_BITS>(bits, token);
         }
