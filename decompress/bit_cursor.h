@@ -11,10 +11,10 @@
 // hand widened from one byte to a word.
 //
 // Reading ahead, the cursor takes its bytes from the bit reader's buffer,
-// filled with fread, and Refill() tops the bits in hand up a whole word at a
-// time. Release() then puts the stream back just past the last byte whose
-// bits were used, so whoever reads the stream next finds it where a reader
-// of one byte at a time would have left it.
+// filled with fread, and RefillWord() tops the bits in hand up a whole word
+// at a time. Release() then puts the stream back just past the last byte
+// whose bits were used, so whoever reads the stream next finds it where a
+// reader of one byte at a time would have left it.
 //
 // Over a stream that cannot seek, nothing read could be given back: bytes
 // are fetched one at a time and only when a bit is needed. The decoder asks
