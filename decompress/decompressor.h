@@ -21,9 +21,10 @@ class tcDecompressor {
 public:
     explicit tcDecompressor(tcBitstream& bitstream, tcDecoderLog& log = StandardOutputLog());
 
-    // Decodes the next token. A stream that ends at a token's first bit, or
-    // anywhere inside a copy's codes, gives tcTokenType::EndOfInput; one that ends
-    // inside a literal gives that literal with the missing high bits 0.
+    // Decodes the next token, reading the stream one byte at a time. A
+    // stream that ends at a token's first bit, or anywhere inside a copy's
+    // codes, gives tcTokenType::EndOfInput; one that ends inside a literal
+    // gives that literal with the missing high bits 0.
     void ReadToken(tcToken& token) {
         tcBitCursor bits(*m_pBitstream, tcBitCursor::tcFetch::OneByteAtATime);
         ReadToken(bits, token, m_nDictionaryBits);
@@ -35,7 +36,10 @@ public:
     // `count` is set to 0 first and ends as the number of bytes stored.
     // `limit` is at least 1 and dst holds that many bytes; nothing past
     // `count` is written. The stream is left just past the byte that held
-    // the last bit read.
+    // the last bit read, as if read one byte at a time: a stream that can
+    // seek is read ahead in blocks and put back before Expand returns. Its
+    // end-of-file mark is set only where a bit was wanted past its end; a
+    // read error stays marked on it.
     void Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
 
     std::uint8_t DictionaryBits() const { return m_nDictionaryBits; }
