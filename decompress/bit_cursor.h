@@ -69,10 +69,16 @@ public:
 
     // Makes sure `count` bits (up to 16) are in hand; false if the stream
     // runs out first. Then the missing bits read as 0 for the rest of the
-    // token, no further byte is asked for, and RanOut() is true.
+    // token, no further byte is asked for, and RanOut() is true. Fewer than
+    // 8 bits in hand need one byte for a count up to 8, so the second test
+    // is there only for larger counts.
     bool Need(std::uint32_t count) {
-        while (m_nCount < count) {
+        if (m_nCount < count) {
             if (!Fetch()) {
+                RunOut();
+                return false;
+            }
+            if (count > 8 && m_nCount < count && !Fetch()) {
                 RunOut();
                 return false;
             }
