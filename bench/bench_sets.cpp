@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "archive/archive_reader.h"
-#include "bench/stdout_silenced.h"
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
 #include "tools/implode/archive_builder.h"
@@ -76,14 +75,14 @@ BenchChunkStreams(tcBenchSet set, const std::vector<std::uint8_t>& content, bool
 
 void tcTokenStats::Add(const std::vector<std::uint8_t>& stream) {
     const auto file = ReadStream(stream);
-    tcBitstream bits(file.get());
-    const tcStdoutSilenced silenced;
-    tcDecompressor decoder(bits);
+    tcBitstream bits(file.get(), SilentLog());
+    tcDecompressor decoder(bits, SilentLog());
     streamBits += (stream.size() - 2) * 8;
     tcToken token{};
-    for (decoder.ReadToken(token); token.nType == TOKEN_LITERAL || token.nType == TOKEN_COPY;
+    for (decoder.ReadToken(token);
+         token.nType == tcTokenType::Literal || token.nType == tcTokenType::Copy;
          decoder.ReadToken(token)) {
-        if (token.nType == TOKEN_LITERAL) {
+        if (token.nType == tcTokenType::Literal) {
             ++literals;
             ++expanded;
             continue;

@@ -3,9 +3,13 @@
 // for Expand.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(KESTRUNE_HAVE_STORMLIB)
@@ -14,7 +18,6 @@
 
 #include "archive/archive_reader.h"
 #include "bench/bench_sets.h"
-#include "bench/stdout_silenced.h"
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
 #include "tools/implode/compressor.h"
@@ -87,19 +90,17 @@ void ReadTokens(benchmark::State& state, const tcBytes& content,
     const tcBytes stream = ImplodeStream(content.data(), content.size(), 6, true, packer);
     const auto file = StreamOf(stream);
     std::fseek(file.get(), 0, SEEK_SET);
-    tcBitstream bits(file.get());
-    tcDecompressor decoder = [&] {
-        const tcStdoutSilenced silenced;
-        return tcDecompressor(bits);
-    }();
+    tcBitstream bits(file.get(), SilentLog());
+    tcDecompressor decoder(bits, SilentLog());
     std::int64_t produced = 0;
     for (auto _ : state) {
         std::fseek(file.get(), 2, SEEK_SET);
-        bits = tcBitstream(file.get());
+        bits = tcBitstream(file.get(), SilentLog());
         tcToken token{};
-        for (decoder.ReadToken(token); token.nType == TOKEN_LITERAL || token.nType == TOKEN_COPY;
+        for (decoder.ReadToken(token);
+             token.nType == tcTokenType::Literal || token.nType == tcTokenType::Copy;
              decoder.ReadToken(token)) {
-            produced += token.nType == TOKEN_LITERAL ? 1 : token.nLength;
+            produced += token.nType == tcTokenType::Literal ? 1 : token.nLength;
         }
     }
     state.SetBytesProcessed(produced);
@@ -135,11 +136,8 @@ void ExpandChunk(benchmark::State& state, const tcBytes& content,
     for (auto _ : state) {
         state.PauseTiming();
         std::fseek(file.get(), 0, SEEK_SET);
-        tcBitstream bits(file.get());
-        tcDecompressor decoder = [&] {
-            const tcStdoutSilenced silenced;
-            return tcDecompressor(bits);
-        }();
+        tcBitstream bits(file.get(), SilentLog());
+        tcDecompressor decoder(bits, SilentLog());
         state.ResumeTiming();
         decoder.Expand(buffer.data(), count, CHUNK_BYTES);
     }
@@ -179,7 +177,7 @@ BENCHMARK(BM_ExpandHardSounds)->ArgName("dictionaryBits")->Arg(6)->Unit(benchmar
 // memory, a slice of each set with its entries' mix (2 chunks of meshes to 3
 // of sounds, as 11 MB to 16 MB). The streams all carry the end-of-stream
 // code, which StormLib's explode needs to give a full chunk's last byte.
-// bench/extract.sh reads the ratio of the two medians.
+// RegisterRaces below runs them in rounds.
 struct tcRaceSlice {
     std::vector<tcBytes> streams;
     std::vector<tcBytes> contents;
@@ -204,42 +202,35 @@ const tcRaceSlice& RaceSlice(tcBenchSet set) {
     return slice;
 }
 
-tcBenchSet SetOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? tcBenchSet::Easy : tcBenchSet::Hard;
-}
-
 void RaceResult(benchmark::State& state, const tcRaceSlice& slice, const tcBytes& last) {
     if (last != slice.contents.back()) {
         state.SkipWithError("the last chunk did not expand to its content");
     }
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(slice.streams.size() * CHUNK_BYTES));
-    state.SetLabel(BenchSetName(SetOf(state)));
 }
 
 // Kestrune over each stream through a C stream in memory, as the extractor
 // reads its archive: a bit reader and a decoder per chunk, one Expand.
-void BM_RaceKestrune(benchmark::State& state) {
-    const tcRaceSlice& slice = RaceSlice(SetOf(state));
+void RaceKestrune(benchmark::State& state, tcBenchSet set) {
+    const tcRaceSlice& slice = RaceSlice(set);
     tcBytes buffer(CHUNK_BYTES);
-    const tcStdoutSilenced silenced;
     for (auto _ : state) {
         for (const tcBytes& stream : slice.streams) {
             const tcFilePtr file(
                 fmemopen(const_cast<std::uint8_t*>(stream.data()), stream.size(), "rb"));
-            tcBitstream bits(file.get());
-            tcDecompressor decoder(bits);
+            tcBitstream bits(file.get(), SilentLog());
+            tcDecompressor decoder(bits, SilentLog());
             std::uint32_t count = 0;
             decoder.Expand(buffer.data(), count, CHUNK_BYTES);
         }
     }
     RaceResult(state, slice, buffer);
 }
-BENCHMARK(BM_RaceKestrune)->ArgName("set")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #if defined(KESTRUNE_HAVE_STORMLIB)
-void BM_RaceStormLib(benchmark::State& state) {
-    const tcRaceSlice& slice = RaceSlice(SetOf(state));
+void RaceStormLib(benchmark::State& state, tcBenchSet set) {
+    const tcRaceSlice& slice = RaceSlice(set);
     tcBytes buffer(CHUNK_BYTES);
     for (auto _ : state) {
         for (const tcBytes& stream : slice.streams) {
@@ -250,9 +241,54 @@ void BM_RaceStormLib(benchmark::State& state) {
     }
     RaceResult(state, slice, buffer);
 }
-BENCHMARK(BM_RaceStormLib)->ArgName("set")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 #endif
+
+// The race as rounds, each one run of kestrune and then one of StormLib on
+// each set, registered in that order so that they run in it: a drift of the
+// machine's speed then touches both runs of a round alike, and
+// bench/extract.sh takes the ratio within each round. Named
+// BM_Race<decoder>/set:<set>/round:<n>.
+void RegisterRaces(int rounds) {
+    for (int round = 1; round <= rounds; ++round) {
+        for (const tcBenchSet set : {tcBenchSet::Easy, tcBenchSet::Hard}) {
+            const std::string suffix =
+                std::string("/set:") + BenchSetName(set) + "/round:" + std::to_string(round);
+            benchmark::RegisterBenchmark(("BM_RaceKestrune" + suffix).c_str(), RaceKestrune, set)
+                ->Unit(benchmark::kMillisecond);
+#if defined(KESTRUNE_HAVE_STORMLIB)
+            benchmark::RegisterBenchmark(("BM_RaceStormLib" + suffix).c_str(), RaceStormLib, set)
+                ->Unit(benchmark::kMillisecond);
+#endif
+        }
+    }
+}
+
+// --race_rounds=N, taken out before Google Benchmark sees the arguments.
+int RaceRounds(int& argc, char** argv) {
+    constexpr std::string_view OPTION = "--race_rounds=";
+    int rounds = 1;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.substr(0, OPTION.size()) == OPTION) {
+            rounds = std::max(1, std::atoi(argv[i] + OPTION.size()));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return rounds;
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterRaces(RaceRounds(argc, argv));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

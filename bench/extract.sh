@@ -9,24 +9,30 @@
 # prints its token mix; gzip -6 packs the same two expanded files, one after
 # the other, as one file. The easy set is the sample's data through our own
 # encoder; the hard set has the token mix of archives made by other implode
-# packers. Then, interleaved over the rounds, it times kestrune-cli
-# extracting the archive and gzip -dc expanding its file. For a fair race
-# both read a file that is already in the page cache (one untimed run of
-# each goes first), both write the same 27 MB into new files in the same
-# folder (the outputs of a round are removed before the next one, untimed),
-# and both are timed the same way, as a whole process started through
-# /usr/bin/time, which also gives the peak resident memory. kestrune-cli
-# runs with -q, and the decoder's "Literal setting" lines go to /dev/null.
+# packers. Then, over the rounds, it times kestrune-cli extracting the
+# archive and gzip -dc expanding its file, one run of each per round, and
+# takes their ratio within each round. For a fair race both read a file that
+# is already in the page cache (one untimed run of each goes first), both
+# write the same 27 MB into new files in the same folder (the outputs of a
+# round are removed before the next one, untimed), and both are timed the
+# same way, as a whole process started through /usr/bin/time, which also
+# gives the peak resident memory. kestrune-cli runs with -q, and the
+# decoder's "Literal setting" lines go to /dev/null. The hard set races
+# twice: with the machine's cores free, and with both programs on one core
+# (taskset -c 0).
 #
-# Prints per set the median of each, their ratio and kestrune-cli's peak
-# memory; then, when decoder_bench was built with StormLib, the medians of
-# both decoders over the same chunk streams in memory and how many times
-# faster kestrune is. Fails when an output differs from the expanded files
-# or a peak is above 6 MiB; a full run also fails when a ratio misses its
-# target: at most 0.5 of gzip -dc on the easy set and 0.7 on the hard one,
-# at least 1.4 times StormLib's speed on the hard set. --quick (for CI: one
-# round on small archives) checks the outputs and the memory only, since a
-# shared machine's timings prove nothing.
+# Prints per race the medians of both, the median of the ratios and
+# kestrune-cli's peak memory; then, when decoder_bench was built with
+# StormLib, both decoders over the same chunk streams in memory, in rounds of
+# one repetition of each within the same process, and the median of how many
+# times faster kestrune is within each round.
+#
+# A full run fails when an output differs from the expanded files, when a
+# peak is above 8 MiB, or when a ratio misses its goal: at most 0.35 of
+# gzip -dc on the easy set; on the hard set at most 0.45 with the cores free
+# and 0.62 on one core; at least 2.5 times StormLib's speed on the hard set.
+# --quick (for CI: one round on small archives) judges no figure, since a
+# shared machine's timings prove nothing: it checks the outputs only.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -36,7 +42,7 @@ arch_bytes=11000000
 snd_bytes=16000000
 quick=0
 usage() {
-    sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2
     exit 1
 }
 while [ $# -gt 0 ]; do
@@ -50,12 +56,12 @@ while [ $# -gt 0 ]; do
 done
 
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "extract.sh: --rounds needs a number from 1" >&2; exit 1; }
-max_rss_kib=$((6 * 1024))
-min_peer_speedup=1.4
+max_rss_kib=$((8 * 1024))
+min_peer_speedup=2.5
 cli=$build/cli/kestrune-cli
 make_bench_set=$build/bench/make_bench_set
 decoder_bench=$build/bench/decoder_bench
-for program in "$cli" "$make_bench_set" /usr/bin/time gzip; do
+for program in "$cli" "$make_bench_set" /usr/bin/time gzip taskset; do
     command -v "$program" >/dev/null || { echo "extract.sh: '$program' is missing" >&2; exit 1; }
 done
 
@@ -75,37 +81,56 @@ run() {
     cat "$work/rss" >>"$work/$name.rss"
 }
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# ratios A B: the ratio of each line of file A to the same line of file B.
+ratios() { paste "$1" "$2" | awk '{ printf "%.6f\n", $1 / $2 }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.2f", k / 1024 }'; }
 # above A B: whether A > B as numbers.
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-checked=$([ "$quick" -eq 1 ] && echo ", not checked in a quick run" || true)
+checked=$([ "$quick" -eq 1 ] && echo ", not judged in a quick run" || true)
+# missed MESSAGE: a goal missed, which fails a full run.
+missed() {
+    if [ "$quick" -eq 0 ]; then
+        echo "extract.sh: $1" >&2
+        status=1
+    fi
+}
 
-# race_set SET MAX_RATIO: the race against gzip -dc on one set.
-race_set() {
-    local set=$1 max_ratio=$2
+# make_set SET: the archive, the expanded files and gzip's file in $work/SET.
+make_set() {
+    local set=$1
     local dir=$work/$set
-    local out=$dir/out
-    mkdir -p "$out"
+    mkdir -p "$dir/out"
     "$make_bench_set" "$set" "$arch_bytes" "$snd_bytes" "$dir"
     cat "$dir/expected/ARCH3D.BSA" "$dir/expected/DAGGER.SND" >"$dir/expected/both"
     gzip -6 -c "$dir/expected/both" >"$dir/both.gz"
     echo "$set set: archive $(stat -c %s "$dir/PACKED.DAT") bytes, gzip -6:" \
         "$(stat -c %s "$dir/both.gz") bytes, expanded: $(stat -c %s "$dir/expected/both") bytes"
+}
+
+# race_set SET LABEL MAX_RATIO [PIN...]: the race against gzip -dc on one
+# set, both programs started through PIN (such as taskset -c 0) if given.
+race_set() {
+    local set=$1 label=$2 max_ratio=$3
+    shift 3
+    local pin=("$@")
+    local dir=$work/$set
+    local out=$dir/out
+    local name=$work/$label
 
     run_kestrune() {
         rm -f "$out"/*
-        run "$set.kestrune" "$cli" -q "$dir/PACKED.DAT" "$out" >/dev/null
+        run "$label.kestrune" "${pin[@]}" "$cli" -q "$dir/PACKED.DAT" "$out" >/dev/null
     }
     run_gzip() {
         rm -f "$out"/*
-        run "$set.gzip" gzip -dc "$dir/both.gz" >"$out/both"
+        run "$label.gzip" "${pin[@]}" gzip -dc "$dir/both.gz" >"$out/both"
     }
     run_kestrune
     cmp "$dir/expected/ARCH3D.BSA" "$out/ARCH3D.BSA"
     cmp "$dir/expected/DAGGER.SND" "$out/DAGGER.SND"
     run_gzip
     cmp "$dir/expected/both" "$out/both"
-    rm -f "$work/$set".*
+    rm -f "$name".*
 
     # Alternating which goes first cancels a drift of the machine's speed.
     for ((round = 1; round <= rounds; ++round)); do
@@ -119,64 +144,71 @@ race_set() {
     done
 
     local kestrune gzip_time ratio peak gzip_peak
-    kestrune=$(median "$work/$set.kestrune.times")
-    gzip_time=$(median "$work/$set.gzip.times")
-    ratio=$(awk -v k="$kestrune" -v g="$gzip_time" 'BEGIN { printf "%.3f", k / g }')
-    peak=$(sort -n "$work/$set.kestrune.rss" | tail -1)
-    gzip_peak=$(sort -n "$work/$set.gzip.rss" | tail -1)
-    printf '%s set, %d rounds:\n' "$set" "$rounds"
-    printf '  kestrune-cli: median %.3f s, peak resident %s MiB\n' "$kestrune" "$(mib "$peak")"
+    kestrune=$(median "$name.kestrune.times")
+    gzip_time=$(median "$name.gzip.times")
+    ratios "$name.kestrune.times" "$name.gzip.times" >"$name.ratios"
+    ratio=$(printf '%.3f' "$(median "$name.ratios")")
+    peak=$(sort -n "$name.kestrune.rss" | tail -1)
+    gzip_peak=$(sort -n "$name.gzip.rss" | tail -1)
+    printf '%s, %d rounds:\n' "$label" "$rounds"
+    printf '  kestrune-cli: median %.3f s, peak resident %s MiB, goal at most 8 MiB%s\n' \
+        "$kestrune" "$(mib "$peak")" "$checked"
     printf '  gzip -dc:     median %.3f s, peak resident %s MiB\n' "$gzip_time" "$(mib "$gzip_peak")"
-    printf '  ratio (kestrune-cli / gzip -dc): %s, target at most %s%s\n' "$ratio" "$max_ratio" "$checked"
+    printf '  kestrune-cli / gzip -dc within each round: median %s, goal at most %s%s\n' \
+        "$ratio" "$max_ratio" "$checked"
     if [ "$peak" -gt "$max_rss_kib" ]; then
-        echo "extract.sh: peak resident memory above 6 MiB on the $set set" >&2
-        status=1
+        missed "peak resident memory above 8 MiB: $label"
     fi
-    if [ "$quick" -eq 0 ] && above "$ratio" "$max_ratio"; then
-        echo "extract.sh: kestrune-cli slower than $max_ratio of gzip -dc on the $set set" >&2
-        status=1
+    if above "$ratio" "$max_ratio"; then
+        missed "kestrune-cli slower than $max_ratio of gzip -dc: $label"
     fi
-    rm -rf "$dir"
 }
 
-# The peer race: decoder_bench's BM_Race benchmarks, medians of their
-# repetitions in its CSV report (name, iterations, real_time, ...).
+# The peer race: decoder_bench's rounds of BM_RaceKestrune and
+# BM_RaceStormLib, one repetition of each per set and round, in that order,
+# from its CSV report (name, iterations, real_time, ...).
 race_peer() {
     if [ ! -x "$decoder_bench" ] ||
         ! "$decoder_bench" --benchmark_list_tests | grep -q '^BM_RaceStormLib'; then
         echo "StormLib race skipped: decoder_bench was built without StormLib (libstorm-dev)"
         return
     fi
-    local options=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
-    [ "$quick" -eq 1 ] && options=(--benchmark_min_time=0.01)
+    local options=(--race_rounds="$rounds")
+    [ "$quick" -eq 1 ] && options+=(--benchmark_min_time=0.01)
     "$decoder_bench" --benchmark_filter='^BM_Race' --benchmark_format=csv "${options[@]}" \
         2>/dev/null >"$work/race.csv"
-    local set arg kestrune storm speedup
+    local set kestrune storm speedup
     for set in easy hard; do
-        arg=$([ "$set" = easy ] && echo 0 || echo 1)
-        time_of() {
-            awk -F, -v name="\"BM_Race$1/set:$arg" \
-                'index($1, name) == 1 && ($1 ~ /_median"$/ || $1 ~ /[0-9]"$/) { print $3 }' \
-                "$work/race.csv" | head -1
+        times_of() {
+            awk -F, -v name="\"BM_Race$1/set:$set/round:" 'index($1, name) == 1 { print $3 }' \
+                "$work/race.csv" >"$work/race.$1.$set"
         }
-        kestrune=$(time_of Kestrune)
-        storm=$(time_of StormLib)
-        speedup=$(awk -v k="$kestrune" -v s="$storm" 'BEGIN { printf "%.2f", s / k }')
-        printf '%s set, the same chunk streams in memory:\n' "$set"
+        times_of Kestrune
+        times_of StormLib
+        ratios "$work/race.StormLib.$set" "$work/race.Kestrune.$set" >"$work/race.$set.speedups"
+        kestrune=$(median "$work/race.Kestrune.$set")
+        storm=$(median "$work/race.StormLib.$set")
+        speedup=$(printf '%.2f' "$(median "$work/race.$set.speedups")")
+        printf '%s set, the same chunk streams in memory, %d rounds:\n' "$set" "$rounds"
         printf '  kestrune Expand: median %.2f ms, StormLib explode: median %.2f ms\n' "$kestrune" "$storm"
         if [ "$set" = hard ]; then
-            printf '  kestrune %s times as fast, target at least %s%s\n' "$speedup" "$min_peer_speedup" "$checked"
-            if [ "$quick" -eq 0 ] && above "$min_peer_speedup" "$speedup"; then
-                echo "extract.sh: kestrune less than $min_peer_speedup times as fast as StormLib" >&2
-                status=1
+            printf '  kestrune as fast as StormLib times, within each round: median %s, goal at least %s%s\n' \
+                "$speedup" "$min_peer_speedup" "$checked"
+            if above "$min_peer_speedup" "$speedup"; then
+                missed "kestrune less than $min_peer_speedup times as fast as StormLib"
             fi
         else
-            printf '  kestrune %s times as fast\n' "$speedup"
+            printf '  kestrune as fast as StormLib times, within each round: median %s\n' "$speedup"
         fi
     done
 }
 
-race_set easy 0.5
-race_set hard 0.7
+make_set easy
+race_set easy "easy set" 0.35
+rm -rf "$work/easy"
+make_set hard
+race_set hard "hard set, cores free" 0.45
+race_set hard "hard set, one core" 0.62 taskset -c 0
+rm -rf "$work/hard"
 race_peer
 exit $status

@@ -1,26 +1,71 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "decompress/bitstream.h"
 
 // The token decoder's hold on a tcBitstream while it decodes: the bits in
-// hand widened from one byte to a word, so that a code's bits are gathered
-// with one test for a missing byte where Get() makes one test per group.
+// hand widened from one byte to a word.
 //
-// Bytes are still fetched one at a time and only when a bit is needed: the
-// decoder asks Need() only for bits that every continuation of the code it
-// is reading goes on to use, so no byte beyond the last bit used is taken.
-// Fewer than 8 bits are in hand after each token, as in the bit reader.
+// Reading ahead, the cursor takes its bytes from the bit reader's buffer,
+// filled with fread, and RefillWord() tops the bits in hand up a whole word
+// at a time. Release() then puts the stream back just past the last byte
+// whose bits were used, so whoever reads the stream next finds it where a
+// reader of one byte at a time would have left it.
 //
-// Lives in one function's registers; Release() hands what is left back to
-// the bit reader.
+// Over a stream that cannot seek, nothing read could be given back: bytes
+// are fetched one at a time and only when a bit is needed. The decoder asks
+// Need() only for bits that every continuation of the code it is reading
+// goes on to use, so no byte beyond the last bit used is taken, and fewer
+// than 8 bits are in hand after each token.
+//
+// Lives in one function's registers: nothing outside this header sees it,
+// and the bit reader's buffer is filled through plain values.
 class tcBitCursor {
 public:
-    explicit tcBitCursor(tcBitstream& source) noexcept
-        : m_pSource(&source), m_pFile(source.m_pFile), m_nBits(source.m_nCurrentByte),
-          m_nCount(source.m_nBitsLeft) {}
+    enum class tcFetch { OneByteAtATime, ReadAhead };
+
+    tcBitCursor(tcBitstream& source, tcFetch fetch)
+        : m_pSource(&source), m_pFile(source.m_pFile), m_pNext(source.m_readAhead),
+          m_pEnd(source.m_readAhead), m_nBits(source.m_nCurrentByte), m_nCount(source.m_nBitsLeft),
+          m_bReadAhead(fetch == tcFetch::ReadAhead && source.CanPutBack()) {}
+
+    // Before a token: at least 56 bits in hand, loaded as one word, where
+    // the buffer holds 8 bytes more; false, with nothing changed, where it
+    // does not, and always when fetching one byte at a time. A token takes
+    // at most 30 bits, so a token read after a true needs no Need().
+    bool RefillWord() {
+        if (m_pEnd - m_pNext < 8) {
+            return false;
+        }
+        // The pointer moves past the whole bytes that fit. The bits above the
+        // count are those of the next byte, so loading it again ORs the same
+        // bits in.
+        m_nBits |= LoadWord(m_pNext) << m_nCount;
+        m_pNext += (63 - m_nCount) / 8;
+        m_nCount |= 56;
+        return true;
+    }
+
+    // Where RefillWord() could not: refills the buffer and takes what it
+    // holds, up to 56 bits or more; where the stream ends sooner, the token's
+    // Need() calls find out. Fetching one byte at a time, does nothing.
+    void RefillNearTheEnd() {
+        if (!m_bReadAhead) {
+            return;
+        }
+        FillBuffer();
+        if (RefillWord()) {
+            return;
+        }
+        while (m_nCount < 56 && m_pNext != m_pEnd) {
+            m_nBits |= std::uint64_t{*m_pNext++} << m_nCount;
+            m_nCount += 8;
+        }
+    }
 
     // Makes sure `count` bits (up to 16) are in hand; false if the stream
     // runs out first. Then the missing bits read as 0 for the rest of the
@@ -55,44 +100,84 @@ public:
 
     std::uint32_t Count() const { return m_nCount; }
 
-    // The next `count` bits, first bit lowest; they must be in hand.
+    // The next `count` bits (up to 8), first bit lowest; they must be in hand.
     std::uint32_t Take(std::uint32_t count) {
-        const std::uint32_t bits = m_nBits & ((1u << count) - 1u);
+        const auto bits = static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));
         m_nBits >>= count;
         m_nCount -= count;
         return bits;
     }
 
-    // All the bits in hand. The cursor is left empty, so the next Gather()
-    // or Need() tries the stream again.
-    std::uint32_t TakeAll() {
-        const std::uint32_t bits = m_nBits;
-        m_nBits = 0;
-        m_nCount = 0;
-        return bits;
-    }
+    // All the bits in hand (fewer than 8). The cursor is left empty, so the
+    // next Gather() or Need() tries the stream again.
+    std::uint32_t TakeAll() { return Take(m_nCount); }
 
     // The next 8 bits; if the stream runs out first, the bits in hand with
     // the missing high ones 0.
     std::uint32_t TakeByte() { return Gather(8) ? Take(8) : TakeAll(); }
 
-    // Hands the bits still in hand back to the bit reader: none once the
-    // stream has run out.
+    // Hands the bits of the last byte used back to the bit reader, and the
+    // whole bytes read ahead back to the stream: none once a bit was asked
+    // for past the stream's end, since a reader of one byte at a time would
+    // have taken every byte up to there, and met the end too.
     void Release() {
-        const bool empty = RanOut();
-        m_pSource->m_nCurrentByte = static_cast<std::uint8_t>(empty ? 0 : m_nBits);
-        m_pSource->m_nBitsLeft = static_cast<std::uint8_t>(empty ? 0 : m_nCount);
+        if (RanOut()) {
+            m_pSource->m_nCurrentByte = 0;
+            m_pSource->m_nBitsLeft = 0;
+            return;
+        }
+        const std::uint32_t partial = m_nCount % 8;
+        m_pSource->m_nCurrentByte = static_cast<std::uint8_t>(m_nBits & ((1u << partial) - 1u));
+        m_pSource->m_nBitsLeft = static_cast<std::uint8_t>(partial);
+        if (m_bReadAhead && !m_bMetTheEnd) {
+            m_pSource->PutBack(static_cast<std::size_t>(m_pEnd - m_pNext) + m_nCount / 8);
+        }
     }
 
 private:
+    static std::uint64_t LoadWord(const std::uint8_t* bytes) {
+        std::uint64_t word = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&word, bytes, sizeof word);
+        } else {
+            for (int i = 7; i >= 0; --i) {
+                word = (word << 8) | bytes[i];
+            }
+        }
+        return word;
+    }
+
+    void FillBuffer() {
+        const std::size_t held =
+            m_pSource->FillReadAhead(m_pNext, static_cast<std::size_t>(m_pEnd - m_pNext));
+        m_pNext = m_pSource->m_readAhead;
+        m_pEnd = m_pNext + held;
+    }
+
     // One byte more in hand; false, with nothing changed, at the end of the
     // stream.
     bool Fetch() {
+        if (m_pNext == m_pEnd) {
+            if (!m_bReadAhead) {
+                return FetchFromStream();
+            }
+            FillBuffer();
+            if (m_pNext == m_pEnd) {
+                m_bMetTheEnd = true;
+                return false;
+            }
+        }
+        m_nBits |= std::uint64_t{*m_pNext++} << m_nCount;
+        m_nCount += 8;
+        return true;
+    }
+
+    bool FetchFromStream() {
         const int byte = tcBitstream::ReadByte(m_pFile);
         if (byte == EOF) {
             return false;
         }
-        m_nBits |= static_cast<std::uint32_t>(byte) << m_nCount;
+        m_nBits |= static_cast<std::uint64_t>(byte) << m_nCount;
         m_nCount += 8;
         return true;
     }
@@ -102,6 +187,29 @@ private:
 
     tcBitstream* m_pSource;
     std::FILE* m_pFile;
-    std::uint32_t m_nBits;
+    const std::uint8_t* m_pNext;
+    const std::uint8_t* m_pEnd;
+    std::uint64_t m_nBits;
     std::uint32_t m_nCount;
+    bool m_bReadAhead;
+    bool m_bMetTheEnd = false;
+};
+
+// A tcBitCursor that RefillWord() has just topped up: every bit the token
+// takes is in hand, so the tests for a missing byte fall away.
+class tcRefilledBits {
+public:
+    explicit tcRefilledBits(tcBitCursor& bits) : m_bits(bits) {}
+
+    bool Need(std::uint32_t) { return true; }
+    bool Gather(std::uint32_t) { return true; }
+    bool RanOut() const { return false; }
+    void RunOut() {}
+    std::uint32_t Count() const { return m_bits.Count(); }
+    std::uint32_t Take(std::uint32_t count) { return m_bits.Take(count); }
+    std::uint32_t TakeAll() { return m_bits.TakeAll(); }
+    std::uint32_t TakeByte() { return m_bits.Take(8); }
+
+private:
+    tcBitCursor& m_bits;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -11,14 +12,14 @@ inline constexpr std::uint32_t BITSTREAM_EOF_FLAG = 0x80000000u;
 
 // Hands out the bits of a C stream, least significant bit of each byte first.
 //
-// Bytes are fetched one at a time and only when another bit is needed: the
-// caller goes on reading the same stream from wherever the reader stopped,
-// so there is no read-ahead and no buffer beyond the byte in hand. Bits of
-// that byte still held when the reader is destroyed are lost.
+// Get() fetches bytes one at a time and only when another bit is needed: the
+// caller goes on reading the same stream from wherever the reader stopped.
+// Bits of the byte in hand still held when the reader is destroyed are lost.
 //
-// The stream is not owned; the reader never seeks or closes it. The token
-// decoder borrows the reader's bits through a tcBitCursor (bit_cursor.h),
-// under the same rules.
+// The stream is not owned; the reader never closes it. The token decoder
+// borrows the reader's bits through a tcBitCursor (bit_cursor.h), which on a
+// stream that can seek reads ahead into the reader's buffer and, when it is
+// done, seeks the stream back to just past the last byte whose bits it used.
 class tcBitstream {
 public:
     explicit tcBitstream(std::FILE* file, tcDecoderLog& log = StandardOutputLog()) noexcept
@@ -38,10 +39,23 @@ private:
     std::int32_t GetAcrossBytes(std::uint32_t count);
     [[noreturn]] void CountExceeded() const;
 
+    static constexpr std::size_t READ_AHEAD_BYTES = 8192;
+
+    // Whether bytes read ahead can be given back to the stream.
+    bool CanPutBack() const { return std::ftell(m_pFile) >= 0; }
+    // Moves the `held` bytes at `from` to the front of the buffer and fills
+    // the rest from the stream; returns how many bytes the buffer now holds.
+    std::size_t FillReadAhead(const std::uint8_t* from, std::size_t held);
+    // Gives the last `unread` bytes read ahead back to the stream. A fill
+    // that met the end of the stream leaves it marked so, where a reader of
+    // one byte at a time would not have asked for more.
+    void PutBack(std::size_t unread);
+
     std::FILE* m_pFile;
     tcDecoderLog* m_pLog;
     std::uint8_t m_nCurrentByte = 0;
     std::uint8_t m_nBitsLeft = 0;
+    std::uint8_t m_readAhead[READ_AHEAD_BYTES];
 };
 
 // One thread owns the stream, so the locking getc would only cost time.

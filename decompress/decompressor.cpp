@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+
+#include "decompress/fixed_codes.h"
 
 tcDecompressor::tcDecompressor(tcBitstream& bitstream, tcDecoderLog& log)
     : m_pBitstream(&bitstream) {
@@ -123,20 +126,42 @@ void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32
 }
 
 template <std::uint32_t DICTIONARY_BITS>
+tcBitCursor tcDecompressor::ReadTokenCarefully(tcBitCursor bits, tcToken& token) {
+    bits.RefillNearTheEnd();
+    ReadToken(bits, token, DICTIONARY_BITS);
+    return bits;
+}
+
+template <std::uint32_t DICTIONARY_BITS>
 void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
     std::uint32_t stored = 0;        // not count itself: a store into dst may alias it
     std::uint32_t windowAdvance = 0; // how far m_nWindowPos moves
-    tcBitCursor bits(*m_pBitstream);
+    tcBitCursor bits(*m_pBitstream, tcBitCursor::tcFetch::ReadAhead);
     tcToken token{};
     for (;;) {
-        ReadToken(bits, token, DICTIONARY_BITS);
-        if (token.nType == TOKEN_LITERAL) {
+        if (bits.RefillWord()) [[likely]] {
+            tcRefilledBits refilled(bits);
+            ReadToken(refilled, token, DICTIONARY_BITS);
+            // A literal takes 9 of the 56 bits or more in hand, which leaves
+            // enough for any token: the next one needs no refill.
+            if (token.nType == tcTokenType::Literal) {
+                dst[stored++] = token.nLiteral;
+                windowAdvance = stored;
+                if (stored >= limit) {
+                    break;
+                }
+                ReadToken(refilled, token, DICTIONARY_BITS);
+            }
+        } else {
+            bits = ReadTokenCarefully<DICTIONARY_BITS>(bits, token);
+        }
+        if (token.nType == tcTokenType::Literal) {
             dst[stored++] = token.nLiteral;
             windowAdvance = stored;
             if (stored >= limit) {
                 break;
             }
-        } else if (token.nType == TOKEN_COPY) {
+        } else if (token.nType == tcTokenType::Copy) {
             // The limit can only be reached on the run's last byte, so the
             // bytes before it need no test of their own.
             const std::uint32_t run = std::min(token.nLength, limit - stored);
@@ -157,3 +182,67 @@ void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::ui
     m_nWindowPos = (m_nWindowPos + windowAdvance) & (m_nWindowSize - 1);
     count = stored;
 }
+
+namespace {
+
+// The bits of one code and what follows it, handed to a tree as a cursor
+// would, at compile time.
+class tcCodeBits {
+public:
+    constexpr tcCodeBits(std::string_view code, std::uint32_t then, std::uint32_t thenCount) {
+        for (const char bit : code) {
+            if (bit == '0' || bit == '1') {
+                m_nBits |= std::uint64_t{bit == '1'} << m_nCount++;
+            }
+        }
+        m_nBits |= std::uint64_t{then} << m_nCount;
+        m_nCount += thenCount;
+    }
+    constexpr bool Need(std::uint32_t count) const { return m_nCount >= count; }
+    constexpr std::uint32_t Take(std::uint32_t count) {
+        const auto bits = static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));
+        m_nBits >>= count;
+        m_nCount -= count;
+        return bits;
+    }
+    constexpr std::uint32_t Count() const { return m_nCount; }
+
+private:
+    std::uint64_t m_nBits = 0;
+    std::uint32_t m_nCount = 0;
+};
+
+// Each length code with each of its extra values gives its length and takes
+// exactly its own bits.
+constexpr bool LengthTreeDecodesEveryCode() {
+    for (const tcLengthCode& code : LENGTH_CODES) {
+        for (std::uint32_t extra = 0; extra < (1u << code.extraBits); ++extra) {
+            tcCodeBits bits(code.bits, extra, code.extraBits);
+            if (ReadLength(bits) != code.base + extra || bits.Count() != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Each distance code, with 2 low bits and with each window's, gives its
+// high code above the low bits and takes exactly its own bits and those.
+constexpr bool DistanceTreeDecodesEveryCode() {
+    for (std::uint32_t high = 0; high < 64; ++high) {
+        for (const std::uint32_t lowBits : {2u, 4u, 5u, 6u}) {
+            for (const std::uint32_t low : {0u, 1u, (1u << lowBits) - 1}) {
+                tcCodeBits bits(DISTANCE_CODES[high], low, lowBits);
+                if (ReadDistance(bits, lowBits) != (high << lowBits | low) || bits.Count() != 0) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+static_assert(LengthTreeDecodesEveryCode());
+static_assert(DistanceTreeDecodesEveryCode());
+
+} // namespace

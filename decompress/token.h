@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-enum : std::int32_t {
-    TOKEN_LITERAL = 0,
-    TOKEN_COPY = 1,
-    TOKEN_END_OF_STREAM = 2,
-    TOKEN_END_OF_INPUT = 3,
+enum class tcTokenType : std::int32_t {
+    Literal = 0,
+    Copy = 1,
+    EndOfStream = 2,
+    EndOfInput = 3, // the stream ran out at the token's first bit, or inside a copy
 };
 
 // The length value that a copy code carries to mark the end of the stream.
@@ -14,9 +14,9 @@ inline constexpr std::uint32_t END_OF_STREAM_LENGTH = 519;
 
 // One decoded token. A field that a token type does not set keeps its value.
 struct tcToken {
-    std::int32_t nType;
-    std::uint8_t nLiteral; // TOKEN_LITERAL
-    std::uint32_t nLength; // TOKEN_COPY: 2 to 518; TOKEN_END_OF_STREAM: 519
-    // TOKEN_COPY: the first source byte lies nDistance + 1 bytes back.
+    tcTokenType nType;
+    std::uint8_t nLiteral; // Literal
+    std::uint32_t nLength; // Copy: 2 to 518; EndOfStream: 519
+    // Copy: the first source byte lies nDistance + 1 bytes back.
     std::uint32_t nDistance;
 };

@@ -10,6 +10,7 @@
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
 #include "fuzz/chunk_input.h"
+#include "tests/support/token_meaning.h"
 
 namespace {
 
@@ -25,29 +26,25 @@ tcFilePtr StreamOver(const tcChunkInput& input) {
     return tcFilePtr(fmemopen(const_cast<std::uint8_t*>(input.stream), input.streamSize, "rb"));
 }
 
-// What the stream's tokens mean, byte by byte, up to the limit: a copied
-// byte is the one produced nDistance + 1 bytes before it, and 0 where that
-// lies before the chunk's first byte. Expand must store exactly these.
-std::vector<std::uint8_t> Meaning(const tcChunkInput& input) {
+// What the stream's tokens mean, read one by one with ReadToken, up to the
+// limit, and where that leaves the stream. Expand must store exactly these
+// bytes and leave its stream in the same place.
+struct tcMeaning {
+    std::vector<std::uint8_t> bytes;
+    long streamPos;
+    bool atEnd;
+};
+
+tcMeaning Meaning(const tcChunkInput& input) {
     const tcFilePtr file = StreamOver(input);
-    tcBitstream bits(file.get());
-    tcDecompressor decoder(bits);
-    std::vector<std::uint8_t> out;
+    tcBitstream bits(file.get(), SilentLog());
+    tcDecompressor decoder(bits, SilentLog());
+    tcTokenMeaning meaning(decoder.WindowSize());
     tcToken token{};
-    while (out.size() < input.limit) {
+    do {
         decoder.ReadToken(token);
-        if (token.nType == TOKEN_LITERAL) {
-            out.push_back(token.nLiteral);
-        } else if (token.nType == TOKEN_COPY) {
-            const std::size_t back = std::size_t{token.nDistance} + 1;
-            for (std::uint32_t i = 0; i < token.nLength && out.size() < input.limit; ++i) {
-                out.push_back(out.size() >= back ? out[out.size() - back] : 0);
-            }
-        } else {
-            break;
-        }
-    }
-    return out;
+    } while (meaning.Apply(token, input.limit));
+    return {meaning.Output(), std::ftell(file.get()), std::feof(file.get()) != 0};
 }
 
 } // namespace
@@ -72,15 +69,25 @@ std::string CheckChunkInput(const std::uint8_t* data, std::size_t size) {
             return "window position " + std::to_string(decoder.WindowPos()) +
                    " outside a window of " + std::to_string(decoder.WindowSize());
         }
-        const std::vector<std::uint8_t> meaning = Meaning(input);
-        if (count != meaning.size()) {
+        const tcMeaning meaning = Meaning(input);
+        if (count != meaning.bytes.size()) {
             return "Expand stored " + std::to_string(count) + " bytes where the tokens give " +
-                   std::to_string(meaning.size());
+                   std::to_string(meaning.bytes.size());
         }
-        const auto [differs, expected] = std::mismatch(dst, dst + count, meaning.begin());
+        const auto [differs, expected] = std::mismatch(dst, dst + count, meaning.bytes.begin());
         if (differs != dst + count) {
             return "byte " + std::to_string(differs - dst) + " is " + std::to_string(*differs) +
                    " where the tokens give " + std::to_string(*expected);
+        }
+        const long streamPos = std::ftell(file.get());
+        if (streamPos != meaning.streamPos) {
+            return "Expand left the stream at " + std::to_string(streamPos) +
+                   " where the tokens read one by one leave it at " +
+                   std::to_string(meaning.streamPos);
+        }
+        if ((std::feof(file.get()) != 0) != meaning.atEnd) {
+            return meaning.atEnd ? "Expand left the stream unmarked where the tokens meet its end"
+                                 : "Expand marked the stream's end where the tokens do not";
         }
     } catch (const tcDecodeError&) {
         // A bad stream header: the decoder's own defined outcome.

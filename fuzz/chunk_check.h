@@ -8,7 +8,9 @@
 // hold whatever the stream: Expand stores at most `limit` bytes and never
 // writes past them, the window position stays inside the window, and the
 // bytes stored are what the stream's tokens mean, read one by one with
-// ReadToken. A bad stream header (tcDecodeError) is an expected outcome.
+// ReadToken, and the stream stands where that reading leaves it, with the
+// same end-of-file mark. A bad stream header (tcDecodeError) is an expected
+// outcome.
 //
 // Returns an empty string when everything held, else what did not.
 // The decoder's lines go to standard output.

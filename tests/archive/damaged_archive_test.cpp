@@ -10,6 +10,7 @@
 
 #include "archive/layout.h"
 #include "decompress/decompressor.h"
+#include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tools/implode/archive_builder.h"
@@ -466,20 +467,15 @@ TEST_F(DamagedArchive, CutStreamsEndInsideTheFieldNamed) {
 // How many bytes the tokens of `stream` that lie wholly before byte `flipped`
 // expand to: a flip there cannot change them.
 std::size_t BytesBefore(const tcBytes& stream, std::size_t flipped) {
-    const auto file = StreamOf(stream);
-    tcBitstream bits(file.get());
-    testing::internal::CaptureStdout();
-    tcDecompressor decoder(bits);
-    testing::internal::GetCapturedStdout();
+    tcDecoderOver d(stream);
     std::size_t produced = 0;
-    tcToken token{};
     for (;;) {
-        decoder.ReadToken(token);
-        if ((token.nType != TOKEN_LITERAL && token.nType != TOKEN_COPY) ||
-            static_cast<std::size_t>(std::ftell(file.get())) > flipped) {
+        const tcToken token = d.Next();
+        if ((token.nType != tcTokenType::Literal && token.nType != tcTokenType::Copy) ||
+            static_cast<std::size_t>(d.StreamPos()) > flipped) {
             return produced;
         }
-        produced += token.nType == TOKEN_LITERAL ? 1 : token.nLength;
+        produced += token.nType == tcTokenType::Literal ? 1 : token.nLength;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -67,11 +68,10 @@ TEST(Bitstream, FetchesBytesOnlyOnDemand) {
 
 TEST(Bitstream, CountAbove31PrintsItsLineAndReadsNothing) {
     const auto file = StreamOf({0x12, 0x34, 0x56, 0x78, 0x9A});
-    tcBitstream bits(file.get());
-    testing::internal::CaptureStdout();
+    tcLinesLog log;
+    tcBitstream bits(file.get(), log);
     EXPECT_THROW(bits.Get(32), tcDecodeError);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error: tcBitstream Get() count exceeded 31 bits.\n");
+    EXPECT_EQ(log.Text(), "Error: tcBitstream Get() count exceeded 31 bits.\n");
     EXPECT_EQ(std::ftell(file.get()), 0);
 }
 

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "decompress/fixed_codes.h"
+#include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
 #include "tools/implode/bit_writer.h"
 #include "tools/implode/implode_writer.h"
@@ -52,45 +54,19 @@ class StreamHeader : public testing::TestWithParam<tcHeaderCase> {};
 
 TEST_P(StreamHeader, PrintsTheModeThenAcceptsOrRefuses) {
     const tcHeaderCase& c = GetParam();
-    const auto file = StreamOf(c.stream);
-    tcBitstream bits(file.get());
-    testing::internal::CaptureStdout();
-    std::optional<tcDecompressor> decoder;
-    bool refused = false;
-    try {
-        decoder.emplace(bits);
-    } catch (const tcDecodeError&) {
-        refused = true;
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
-    EXPECT_EQ(std::ftell(file.get()), c.bytesRead);
-    ASSERT_EQ(refused, !c.windowSize.has_value());
-    if (decoder) {
-        EXPECT_EQ(decoder->WindowSize(), *c.windowSize);
-        EXPECT_EQ(decoder->DictionaryBits(), c.stream[1]);
-        EXPECT_EQ(decoder->WindowPos(), 0u);
+    tcDecoderOver d(c.stream);
+    EXPECT_EQ(d.Lines(), c.printed);
+    EXPECT_EQ(d.StreamPos(), c.bytesRead);
+    ASSERT_EQ(d.Refused(), !c.windowSize.has_value());
+    if (!d.Refused()) {
+        EXPECT_EQ(d.Decoder().WindowSize(), *c.windowSize);
+        EXPECT_EQ(d.Decoder().DictionaryBits(), c.stream[1]);
+        EXPECT_EQ(d.Decoder().WindowPos(), 0u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamHeader, testing::ValuesIn(HEADER_CASES),
                          [](const auto& row) { return std::string(row.param.name); });
-
-// A decoder over `stream`, with its "Literal setting" line swallowed.
-struct tcDecoderOver {
-    explicit tcDecoderOver(const tcBytes& stream) : file(StreamOf(stream)), bits(file.get()) {
-        testing::internal::CaptureStdout();
-        decoder.emplace(bits);
-        testing::internal::GetCapturedStdout();
-    }
-    tcToken Next() {
-        tcToken token{};
-        decoder->ReadToken(token);
-        return token;
-    }
-    tcFilePtr file;
-    tcBitstream bits;
-    std::optional<tcDecompressor> decoder;
-};
 
 // Header 00 <dictionaryBits>, then the given code bits as the tables list them.
 tcBytes StreamOfCodes(std::uint8_t dictionaryBits, std::initializer_list<std::string_view> codes) {
@@ -106,119 +82,25 @@ tcBytes StreamOfCodes(std::uint8_t dictionaryBits, std::initializer_list<std::st
 TEST(ReadToken, DecodesTheHandCheckedVector) {
     tcDecoderOver d({0x00, 0x04, 0x82, 0x08, 0xCD, 0x11, 0xF0, 0x0F});
     tcToken t = d.Next();
-    EXPECT_EQ(t.nType, TOKEN_LITERAL);
+    EXPECT_EQ(t.nType, tcTokenType::Literal);
     EXPECT_EQ(t.nLiteral, 0x41);
     t = d.Next();
-    EXPECT_EQ(t.nType, TOKEN_LITERAL);
+    EXPECT_EQ(t.nType, tcTokenType::Literal);
     EXPECT_EQ(t.nLiteral, 0x42);
     t = d.Next();
-    EXPECT_EQ(t.nType, TOKEN_COPY);
+    EXPECT_EQ(t.nType, tcTokenType::Copy);
     EXPECT_EQ(t.nLength, 4u);
     EXPECT_EQ(t.nDistance, 1u);
     t = d.Next();
-    EXPECT_EQ(t.nType, TOKEN_END_OF_STREAM);
+    EXPECT_EQ(t.nType, tcTokenType::EndOfStream);
     EXPECT_EQ(t.nLength, END_OF_STREAM_LENGTH);
-    EXPECT_EQ(std::ftell(d.file.get()), 8) << "the last four bits stay unread";
+    EXPECT_EQ(d.StreamPos(), 8) << "the last four bits stay unread";
 }
-
-struct tcLengthRow {
-    const char* bits;
-    std::uint32_t base;
-    std::uint32_t extraBits;
-};
-
-// The length codes exactly as the format lists them.
-const tcLengthRow LENGTH_TABLE[] = {
-    {"1 1", 3, 0},
-    {"1 0 1", 2, 0},
-    {"1 0 0", 4, 0},
-    {"0 1 1", 5, 0},
-    {"0 1 0 1", 6, 0},
-    {"0 1 0 0", 7, 0},
-    {"0 0 1 1", 8, 0},
-    {"0 0 1 0 1", 9, 0},
-    {"0 0 1 0 0", 10, 1},
-    {"0 0 0 1 1", 12, 2},
-    {"0 0 0 1 0", 16, 3},
-    {"0 0 0 0 1 1", 24, 4},
-    {"0 0 0 0 1 0", 40, 5},
-    {"0 0 0 0 0 1", 72, 6},
-    {"0 0 0 0 0 0 1", 136, 7},
-    {"0 0 0 0 0 0 0", 264, 8},
-};
-
-// The distance high codes 0 to 63 exactly as the format lists them.
-const char* const DISTANCE_TABLE[64] = {
-    "1 1",
-    "1 0 1 1",
-    "1 0 1 0",
-    "1 0 0 1 1",
-    "1 0 0 1 0",
-    "1 0 0 0 1",
-    "1 0 0 0 0",
-    "0 1 1 1 1 1",
-    "0 1 1 1 1 0",
-    "0 1 1 1 0 1",
-    "0 1 1 1 0 0",
-    "0 1 1 0 1 1",
-    "0 1 1 0 1 0",
-    "0 1 1 0 0 1",
-    "0 1 1 0 0 0",
-    "0 1 0 1 1 1",
-    "0 1 0 1 1 0",
-    "0 1 0 1 0 1",
-    "0 1 0 1 0 0",
-    "0 1 0 0 1 1",
-    "0 1 0 0 1 0",
-    "0 1 0 0 0 1",
-    "0 1 0 0 0 0 1",
-    "0 1 0 0 0 0 0",
-    "0 0 1 1 1 1 1",
-    "0 0 1 1 1 1 0",
-    "0 0 1 1 1 0 1",
-    "0 0 1 1 1 0 0",
-    "0 0 1 1 0 1 1",
-    "0 0 1 1 0 1 0",
-    "0 0 1 1 0 0 1",
-    "0 0 1 1 0 0 0",
-    "0 0 1 0 1 1 1",
-    "0 0 1 0 1 1 0",
-    "0 0 1 0 1 0 1",
-    "0 0 1 0 1 0 0",
-    "0 0 1 0 0 1 1",
-    "0 0 1 0 0 1 0",
-    "0 0 1 0 0 0 1",
-    "0 0 1 0 0 0 0",
-    "0 0 0 1 1 1 1",
-    "0 0 0 1 1 1 0",
-    "0 0 0 1 1 0 1",
-    "0 0 0 1 1 0 0",
-    "0 0 0 1 0 1 1",
-    "0 0 0 1 0 1 0",
-    "0 0 0 1 0 0 1",
-    "0 0 0 1 0 0 0",
-    "0 0 0 0 1 1 1 1",
-    "0 0 0 0 1 1 1 0",
-    "0 0 0 0 1 1 0 1",
-    "0 0 0 0 1 1 0 0",
-    "0 0 0 0 1 0 1 1",
-    "0 0 0 0 1 0 1 0",
-    "0 0 0 0 1 0 0 1",
-    "0 0 0 0 1 0 0 0",
-    "0 0 0 0 0 1 1 1",
-    "0 0 0 0 0 1 1 0",
-    "0 0 0 0 0 1 0 1",
-    "0 0 0 0 0 1 0 0",
-    "0 0 0 0 0 0 1 1",
-    "0 0 0 0 0 0 1 0",
-    "0 0 0 0 0 0 0 1",
-    "0 0 0 0 0 0 0 0",
-};
 
 // A copy token written from the tables by hand: flag, length code, extra
 // bits, distance code, low bits.
-tcBytes HandWrittenCopy(std::uint8_t dictionaryBits, const tcLengthRow& length, std::uint32_t extra,
-                        const char* distanceCode, std::uint32_t low) {
+tcBytes HandWrittenCopy(std::uint8_t dictionaryBits, const tcLengthCode& length,
+                        std::uint32_t extra, std::string_view distanceCode, std::uint32_t low) {
     tcBitWriter writer;
     writer.PutByte(0);
     writer.PutByte(dictionaryBits);
@@ -238,16 +120,16 @@ tcBytes EncodedCopy(std::uint8_t dictionaryBits, std::uint32_t length, std::uint
 }
 
 TEST(LengthCodes, EveryLengthDecodesFromTheTableAndEncodesToIt) {
-    for (const tcLengthRow& row : LENGTH_TABLE) {
+    for (const tcLengthCode& row : LENGTH_CODES) {
         for (std::uint32_t extra = 0; extra < (1u << row.extraBits); ++extra) {
             const std::uint32_t length = row.base + extra;
             if (length == END_OF_STREAM_LENGTH) {
                 continue;
             }
-            const tcBytes stream = HandWrittenCopy(4, row, extra, DISTANCE_TABLE[0], 0);
+            const tcBytes stream = HandWrittenCopy(4, row, extra, DISTANCE_CODES[0], 0);
             tcDecoderOver d(stream);
             const tcToken t = d.Next();
-            EXPECT_EQ(t.nType, TOKEN_COPY) << row.bits;
+            EXPECT_EQ(t.nType, tcTokenType::Copy) << row.bits;
             EXPECT_EQ(t.nLength, length) << row.bits << " + " << extra;
             EXPECT_EQ(EncodedCopy(4, length, 0), stream) << "length " << length;
         }
@@ -255,15 +137,15 @@ TEST(LengthCodes, EveryLengthDecodesFromTheTableAndEncodesToIt) {
 }
 
 TEST(LengthCodes, LongestCopyAndTheEndOfStreamCode) {
-    const tcLengthRow& longest = LENGTH_TABLE[15];
-    tcDecoderOver copy(HandWrittenCopy(4, longest, 254, DISTANCE_TABLE[0], 0));
+    const tcLengthCode& longest = LENGTH_CODES[15];
+    tcDecoderOver copy(HandWrittenCopy(4, longest, 254, DISTANCE_CODES[0], 0));
     EXPECT_EQ(copy.Next().nLength, 518u);
 
     tcDecoderOver end(StreamOfCodes(4, {"1", longest.bits, "1 1 1 1 1 1 1 1", "1 1"}));
     const tcToken t = end.Next();
-    EXPECT_EQ(t.nType, TOKEN_END_OF_STREAM);
+    EXPECT_EQ(t.nType, tcTokenType::EndOfStream);
     EXPECT_EQ(t.nLength, 519u);
-    EXPECT_EQ(std::ftell(end.file.get()), 4) << "no distance bits follow the end code";
+    EXPECT_EQ(end.StreamPos(), 4) << "no distance bits follow the end code";
 }
 
 TEST(DistanceCodes, EveryHighCodeDecodesFromTheTableAndEncodesToIt) {
@@ -272,10 +154,10 @@ TEST(DistanceCodes, EveryHighCodeDecodesFromTheTableAndEncodesToIt) {
         for (std::uint32_t high = 0; high < 64; ++high) {
             for (const std::uint32_t low : {0u, 1u, lowMax}) {
                 const tcBytes stream =
-                    HandWrittenCopy(dictionaryBits, LENGTH_TABLE[0], 0, DISTANCE_TABLE[high], low);
+                    HandWrittenCopy(dictionaryBits, LENGTH_CODES[0], 0, DISTANCE_CODES[high], low);
                 tcDecoderOver d(stream);
                 const std::uint32_t distance = high << dictionaryBits | low;
-                EXPECT_EQ(d.Next().nDistance, distance) << DISTANCE_TABLE[high];
+                EXPECT_EQ(d.Next().nDistance, distance) << DISTANCE_CODES[high];
                 EXPECT_EQ(EncodedCopy(dictionaryBits, 3, distance), stream)
                     << "distance " << distance;
             }
@@ -287,7 +169,7 @@ TEST(DistanceCodes, LengthTwoTakesTwoLowBitsWhateverTheWindow) {
     for (std::uint8_t dictionaryBits = 4; dictionaryBits <= 6; ++dictionaryBits) {
         for (const std::uint32_t high : {0u, 21u, 63u}) {
             tcBytes stream =
-                HandWrittenCopy(dictionaryBits, LENGTH_TABLE[1], 0, DISTANCE_TABLE[high], 3);
+                HandWrittenCopy(dictionaryBits, LENGTH_CODES[1], 0, DISTANCE_CODES[high], 3);
             tcDecoderOver d(stream);
             const tcToken t = d.Next();
             EXPECT_EQ(t.nLength, 2u);
@@ -311,15 +193,15 @@ TEST(ReverseBitsTest, ReversesTheLowBitsOnly) {
 // never a length or distance made from the end-of-input mark.
 TEST(ReadToken, InputEndingInsideACopyIsTheEndOfInput) {
     const tcBytes whole = StreamOfCodes(
-        6, {"1", "0 0 0 0 0 0 0", "0 1 1 1 1 1 1 1", DISTANCE_TABLE[40], "1 0 1 0 1 0"});
+        6, {"1", "0 0 0 0 0 0 0", "0 1 1 1 1 1 1 1", DISTANCE_CODES[40], "1 0 1 0 1 0"});
     // Every cut that leaves the flag bit but not the whole token.
     for (std::size_t size = 3; size < whole.size(); ++size) {
         tcDecoderOver d(tcBytes(whole.begin(), whole.begin() + static_cast<long>(size)));
-        EXPECT_EQ(d.Next().nType, TOKEN_END_OF_INPUT) << size << " bytes";
+        EXPECT_EQ(d.Next().nType, tcTokenType::EndOfInput) << size << " bytes";
     }
     tcDecoderOver full(whole);
     const tcToken t = full.Next();
-    EXPECT_EQ(t.nType, TOKEN_COPY);
+    EXPECT_EQ(t.nType, tcTokenType::Copy);
     EXPECT_EQ(t.nLength, 264u + 254u);
     EXPECT_EQ(t.nDistance, 40u << 6 | 0b010101u);
 }
@@ -327,9 +209,9 @@ TEST(ReadToken, InputEndingInsideACopyIsTheEndOfInput) {
 TEST(ReadToken, InputEndingInsideALiteralKeepsItsBits) {
     tcDecoderOver d({0x00, 0x04, 0x82});
     const tcToken t = d.Next();
-    EXPECT_EQ(t.nType, TOKEN_LITERAL);
+    EXPECT_EQ(t.nType, tcTokenType::Literal);
     EXPECT_EQ(t.nLiteral, 0x41);
-    EXPECT_EQ(d.Next().nType, TOKEN_END_OF_INPUT);
+    EXPECT_EQ(d.Next().nType, tcTokenType::EndOfInput);
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <random>
 
+#include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
+#include "tests/support/token_meaning.h"
 #include "tools/implode/implode_writer.h"
 
 namespace {
@@ -17,19 +20,9 @@ struct tcExpansion {
 };
 
 tcExpansion ExpandStream(const tcBytes& stream, std::uint32_t limit) {
-    const auto file = StreamOf(stream);
-    tcBitstream bits(file.get());
-    testing::internal::CaptureStdout();
-    tcDecompressor decoder(bits);
-    testing::internal::GetCapturedStdout();
-    tcBytes buffer(limit + 16, 0xEE);
-    std::uint32_t count = 12345;
-    decoder.Expand(buffer.data(), count, limit);
-    for (std::size_t i = count; i < buffer.size(); ++i) {
-        EXPECT_EQ(buffer[i], 0xEE) << "stored past count at " << i;
-    }
-    buffer.resize(count);
-    return {buffer, decoder.WindowPos(), std::ftell(file.get())};
+    tcDecoderOver d(stream);
+    tcBytes output = d.Expand(limit);
+    return {output, d.Decoder().WindowPos(), d.StreamPos()};
 }
 
 struct tcVectorCase {
@@ -91,17 +84,17 @@ TEST_P(ExpandVector, GivesTheBytesWindowPositionAndStreamPosition) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExpandVector, testing::ValuesIn(VECTOR_CASES),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// The meaning of a copy, byte by byte: each byte equals the one produced
-// distance + 1 bytes before it, and bytes before the chunk's start read as 0.
+// The meaning of the script's tokens, byte by byte, in a window larger than
+// any copy's reach: each byte equals the one produced distance + 1 bytes
+// before it, and bytes before the chunk's start read as 0.
 struct tcReference {
-    tcBytes out;
-    void Literal(std::uint8_t byte) { out.push_back(byte); }
+    tcTokenMeaning meaning{1u << 20};
+    const tcBytes& Out() const { return meaning.Output(); }
+    void Literal(std::uint8_t byte) { Apply({tcTokenType::Literal, byte, 0, 0}); }
     void Copy(std::uint32_t length, std::uint32_t distance) {
-        for (std::uint32_t i = 0; i < length; ++i) {
-            const std::size_t back = distance + 1;
-            out.push_back(out.size() >= back ? out[out.size() - back] : 0);
-        }
+        Apply({tcTokenType::Copy, 0, length, distance});
     }
+    void Apply(const tcToken& token) { meaning.Apply(token, SIZE_MAX); }
 };
 
 struct tcTokenScript {
@@ -134,7 +127,7 @@ TEST(ExpandCopies, RunAcrossTheWindowEndThenRepeatIt) {
     // end, and a copy of 300 then repeats it.
     script.Copy(300, 99);
     const tcExpansion e = ExpandStream(script.Stream(), 0x100000);
-    EXPECT_EQ(e.output, script.reference.out);
+    EXPECT_EQ(e.output, script.reference.Out());
     const std::size_t copyStart = 1624;
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(e.output[copyStart + 515 + i], e.output[copyStart + i]);
@@ -151,7 +144,7 @@ TEST(ExpandCopies, DistanceOfAWholeWindowYieldsTheBytesOneWindowBack) {
         script.Copy(518, window - 1);
         script.Copy(518, window - 1);
         const tcExpansion e = ExpandStream(script.Stream(), 0x100000);
-        ASSERT_EQ(e.output, script.reference.out) << "window " << window;
+        ASSERT_EQ(e.output, script.reference.Out()) << "window " << window;
     }
 }
 
@@ -160,7 +153,7 @@ TEST(ExpandCopies, ReachingBeforeTheChunkGivesZeros) {
     script.Literal(0x99);
     script.Copy(40, 4000);
     const tcExpansion e = ExpandStream(script.Stream(), 0x100000);
-    EXPECT_EQ(e.output, script.reference.out);
+    EXPECT_EQ(e.output, script.reference.Out());
 }
 
 // Random token streams for each window against the byte-by-byte meaning,
@@ -182,7 +175,7 @@ TEST(ExpandCopies, RandomStreamsMatchTheByteByByteMeaning) {
                 }
             }
             const tcBytes stream = script.Stream();
-            const tcBytes& all = script.reference.out;
+            const tcBytes& all = script.reference.Out();
             const auto limit = static_cast<std::uint32_t>(1 + random() % all.size());
             EXPECT_EQ(ExpandStream(stream, 0x100000).output, all);
             EXPECT_EQ(ExpandStream(stream, limit).output,

@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
 #include "tools/implode/compressor.h"
 
@@ -21,16 +22,8 @@ struct tcDecoded {
 };
 
 tcDecoded Decode(std::FILE* file, std::uint32_t limit) {
-    tcBitstream bits(file);
-    testing::internal::CaptureStdout();
-    tcDecompressor decoder(bits);
-    testing::internal::GetCapturedStdout();
-    tcDecoded decoded{tcBytes(limit), 0, 0, {}};
-    std::uint32_t count = 0;
-    decoder.Expand(decoded.output.data(), count, limit);
-    decoded.output.resize(count);
-    decoded.windowPos = decoder.WindowPos();
-    decoded.streamPos = std::ftell(file);
+    tcDecoderOver d(file);
+    tcDecoded decoded{d.Expand(limit), d.Decoder().WindowPos(), d.StreamPos(), {}};
     for (int byte = std::fgetc(file); byte != EOF; byte = std::fgetc(file)) {
         decoded.rest.push_back(static_cast<std::uint8_t>(byte));
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "decompress/decompressor.h"
+#include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -32,17 +33,10 @@ struct tcExpanded {
 };
 
 tcExpanded ExpandAll(const tcBytes& stream) {
-    const auto file = StreamOf(stream);
-    tcBitstream bits(file.get());
-    testing::internal::CaptureStdout();
-    tcDecompressor decoder(bits);
-    const std::string line = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(line, "Literal setting: 0\n");
-    tcBytes buffer(CHUNK_LIMIT);
-    std::uint32_t count = 0;
-    decoder.Expand(buffer.data(), count, CHUNK_LIMIT);
-    buffer.resize(count);
-    return {buffer, std::ftell(file.get())};
+    tcDecoderOver d(stream);
+    EXPECT_EQ(d.Lines(), "Literal setting: 0\n");
+    tcBytes output = d.Expand(CHUNK_LIMIT);
+    return {output, d.StreamPos()};
 }
 
 // Dictionary bits StormLib chooses for an input of `size` bytes.

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "decompress/decompressor.h"
+#include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
+#include "tests/support/token_meaning.h"
 #include "tools/implode/archive_builder.h"
 #include "tools/implode/compressor.h"
 
@@ -52,27 +56,22 @@ TEST(WeakPacker, StreamsExpandToTheirInputWithoutOverlappingCopies) {
         const tcBytes content = PatternBytes(300000, dictionaryBits);
         const tcBytes stream =
             ImplodeStream(content.data(), content.size(), dictionaryBits, true, tcPacker::Weak);
-        const auto file = StreamOf(stream);
-        tcBitstream bits(file.get());
-        testing::internal::CaptureStdout();
-        tcDecompressor decoder(bits);
-        testing::internal::GetCapturedStdout();
-        tcBytes expanded;
+        tcDecoderOver d(stream);
+        tcTokenMeaning meaning(d.Decoder().WindowSize());
         std::size_t pairs = 0;
-        tcToken token{};
-        for (decoder.ReadToken(token); token.nType == TOKEN_LITERAL || token.nType == TOKEN_COPY;
-             decoder.ReadToken(token)) {
-            if (token.nType == TOKEN_LITERAL) {
-                expanded.push_back(token.nLiteral);
-                continue;
+        tcToken token = d.Next();
+        for (; token.nType == tcTokenType::Literal || token.nType == tcTokenType::Copy;
+             token = d.Next()) {
+            if (token.nType == tcTokenType::Copy) {
+                ASSERT_LE(token.nLength, token.nDistance + 1)
+                    << "at byte " << meaning.Output().size();
+                ASSERT_LT(token.nDistance, meaning.Output().size()) << "reaches before the start";
+                pairs += token.nLength == 2 ? 1 : 0;
             }
-            ASSERT_LE(token.nLength, token.nDistance + 1) << "at byte " << expanded.size();
-            pairs += token.nLength == 2 ? 1 : 0;
-            for (std::uint32_t i = 0; i < token.nLength; ++i) {
-                expanded.push_back(expanded[expanded.size() - token.nDistance - 1]);
-            }
+            meaning.Apply(token, SIZE_MAX);
         }
-        EXPECT_EQ(token.nType, TOKEN_END_OF_STREAM);
+        EXPECT_EQ(token.nType, tcTokenType::EndOfStream);
+        const tcBytes& expanded = meaning.Output();
         EXPECT_EQ(expanded, content) << "window of " << (64u << dictionaryBits);
         EXPECT_GT(pairs, 0u) << "length-2 copies where no longer match is near";
     }
