@@ -195,11 +195,10 @@ async function writeIntoFolder(files) {
 }
 
 // What went wrong, for the status line; null when both files are where the
-// user wanted them. The archive is not one at all when the core found it
-// damaged before it named a file.
-function shortfall({ status, named, files }) {
+// user wanted them.
+function shortfall({ status, notAnArchive, files }) {
   if (status === 'extracted') return null;
-  if (status === 'damaged' && named.length === 0) return [`This file is not a ${ARCHIVE_NAME} archive`];
+  if (notAnArchive) return [`This file is not a ${ARCHIVE_NAME} archive`];
   const damaged = status === 'damaged' ? 'The archive is damaged: ' : '';
   const whole = files.map((file) => file.shown);
   if (whole.length === 0) return [`${damaged}${damaged ? 'n' : 'N'}othing was extracted in full`];

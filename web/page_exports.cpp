@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/archive_locator.h"
+#include "archive/archive_reader.h"
 #include "archive/extract_command.h"
 #include "archive/shown_text.h"
 #include "web/page_calls.h"
@@ -52,6 +53,20 @@ EMSCRIPTEN_KEEPALIVE void kestrune_extract(const char* sourcePath, const char* o
     tcPageHost host({sourcePath, outputFolder});
     const tcExtractResult result = OnExtract(host);
     kestrune_page_finished(StatusName(result.status), result.cause.data(), result.cause.size());
+}
+
+// Whether the file at `path` holds the archive's header and the two
+// directory records that the command reads: what tells a damaged archive
+// from a file that is none at all.
+EMSCRIPTEN_KEEPALIVE int kestrune_has_archive_layout(const char* path) {
+    try {
+        tcArchiveReader archive(path);
+        archive.ReadRecord(0);
+        archive.ReadRecord(1);
+        return 1;
+    } catch (const tcArchiveError&) {
+        return 0;
+    }
 }
 
 // Which of a folder's regular files, their names joined by '/', is the

@@ -6,8 +6,8 @@
 // To the page it posts, in the order the core makes them, one message per
 // call of the host ({op: 'fileName' | 'range' | 'pos' | 'enableClose' |
 // 'warning'}), the decoder's lines ({op: 'log'}), and at the end
-// {op: 'done', status, cause, named, files, leftovers, seconds} with the
-// files that were written whole and what failed entries left. It answers
+// {op: 'done', status, cause, notAnArchive, files, leftovers, seconds} with
+// the files that were written whole and what failed entries left. It answers
 // the page's questions about names ({op: 'choose' | 'shown', id}) with
 // {op: 'answer', id, value}. Every name it posts comes with `shown`, the
 // core's way of showing it.
@@ -133,7 +133,7 @@ function extract(archive, folderName) {
     post({
       op: 'done',
       ...outcome,
-      named: named.filter((name) => name !== ''),
+      notAnArchive: outcome.status === 'damaged' && !hasArchiveLayout(source),
       files,
       leftovers: leftovers(outputFolder, files),
       seconds,
@@ -144,6 +144,10 @@ function extract(archive, folderName) {
     if (outputFolder !== archiveFolder) unmount(outputFolder);
     unmount(archiveFolder);
   }
+}
+
+function hasArchiveLayout(path) {
+  return Module.ccall('kestrune_has_archive_layout', 'number', ['string'], [path]) !== 0;
 }
 
 // The core's choice of the archive among a folder's regular files.
