@@ -170,7 +170,11 @@ console.log(`page test in ${await browser.version()}`);
 const requested = [];
 const page = await browser.newPage();
 page.on('request', (request) => requested.push(request.url()));
-page.on('pageerror', (error) => check(false, `no script error (${error.message})`));
+// Under a policy that refuses the module, its refusal is the error expected.
+let scriptErrorsExpected = false;
+page.on('pageerror', (error) => {
+  if (!scriptErrorsExpected) check(false, `no script error (${error.message})`);
+});
 
 const sample = join(samples, 'PACKED.DAT');
 const whole = readFileSync(sample);
@@ -295,13 +299,20 @@ async function downloadAll() {
   return offered.map(({ name }) => ({ name, bytes: readFileSync(join(downloads, name)) }));
 }
 
-// The links offered now, and whether each still leads to its bytes.
-const offeredLinks = () => page.$$eval('#downloads a[download]', (links) => links.map((link) => link.href));
-const stillThere = (links) =>
-  page.evaluate(
-    (urls) => Promise.all(urls.map((url) => fetch(url).then(() => true, () => false))),
-    links,
-  );
+// The links offered now. The page's policy lets no script read a blob:
+// URL, so what is revoked is watched where the page revokes it.
+const offeredLinks = () =>
+  page.$$eval('#downloads a[download]', (links) => links.map((link) => link.href));
+const watchRevoked = () =>
+  page.evaluate(() => {
+    const revoke = URL.revokeObjectURL;
+    window.revoked = [];
+    URL.revokeObjectURL = (url) => {
+      window.revoked.push(url);
+      revoke.call(URL, url);
+    };
+  });
+const revoked = () => page.evaluate(() => window.revoked);
 
 // Load.
 const loadStarted = Date.now();
@@ -333,10 +344,10 @@ check((await focused()) === 'extract', 'the closed box gives the focus back to E
 // The sample.
 await choose(sample);
 await shoot('1-before');
-let started = Date.now();
+const started = Date.now();
 await pressExtract();
 await idle();
-let elapsed = Date.now() - started;
+const elapsed = Date.now() - started;
 check((await focused()) === 'results-heading', 'the focus is on the results after Extract');
 let files = await downloadAll();
 check(files.length === 2, `two downloads (${files.map((file) => file.name).join(', ')})`);
@@ -357,6 +368,7 @@ await page.click('#log-box summary');
 await shoot('3-after');
 await page.click('#log-box summary');
 const sampleLinks = await offeredLinks();
+await watchRevoked();
 
 // A damaged copy: the failure box, no partial download, and the page goes on.
 await choose(damaged);
@@ -369,8 +381,9 @@ await expectWarning(
 await idle();
 check((await text('#log')).includes('Error: '), 'the log holds the decoder\'s "Error: " line');
 check((await text('#status')).startsWith(DAMAGE), `the status says the archive is damaged`);
+const revokedLinks = await revoked();
 check(
-  (await stillThere(sampleLinks)).every((there) => !there),
+  sampleLinks.length === 2 && sampleLinks.every((link) => revokedLinks.includes(link)),
   "the earlier run's downloads are revoked",
 );
 await shoot('4-failed-after');
@@ -666,7 +679,35 @@ if (await page.evaluate(() => 'showDirectoryPicker' in window)) {
   );
 }
 
-// During: a large archive, caught while it is being written.
+// The native program, for the large archive's bytes and time.
+const nativeProgram =
+  process.env.KESTRUNE_CLI ??
+  join(dirname(fileURLToPath(import.meta.url)), '../../build/release/cli/kestrune-cli');
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+// Runs the native program on `archive` `runs` times, on one core where
+// taskset is there; returns its wall times in seconds and its files.
+function runNative(archive, runs) {
+  const out = join(work, 'native');
+  const seconds = [];
+  for (let i = 0; i < runs; ++i) {
+    rmSync(out, { recursive: true, force: true });
+    let command = [nativeProgram, '-q', archive, out];
+    try {
+      command = [onPath('taskset'), '-c', '0', ...command];
+    } catch {
+      // Without taskset the run may use every core.
+    }
+    const begun = process.hrtime.bigint();
+    execFileSync(command[0], command.slice(1), { stdio: 'ignore' });
+    seconds.push(Number(process.hrtime.bigint() - begun) / 1e9);
+  }
+  const files = new Map(readdirSync(out).map((name) => [name, readFileSync(join(out, name))]));
+  return { seconds, files };
+}
+
+// A large archive: caught while it is being written, timed, and its outputs
+// compared with the native program's, byte for byte.
 if (large) {
   await page.reload({ waitUntil: 'load' });
   await idle();
@@ -676,16 +717,65 @@ if (large) {
     await page.click('#extract');
     await page.waitForFunction(() => document.getElementById('progress').value > 0, WAIT);
     await page.screenshot({ path: join(shots, `2-during-${screen.name}.png`), fullPage: true });
-    started = Date.now();
     await idle();
-    elapsed = Date.now() - started;
-    check(true, `large archive finished ${elapsed} ms after the shot`);
   }
   await page.setViewport(SCREENS[0]);
-  await page.click('#extract');
-  await idle();
-  console.log(`large archive: ${await text('#status')}`);
+  const pageSeconds = [];
+  for (let i = 0; i < 5; ++i) {
+    await page.click('#extract');
+    await idle();
+    pageSeconds.push(Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]));
+  }
+  files = await downloadAll();
+  if (existsSync(nativeProgram)) {
+    const native = runNative(large, 5);
+    check(
+      files.length === 2 &&
+        files.every(({ name, bytes }) => native.files.get(name)?.equals(bytes)),
+      `the large archive's files are byte for byte the native program's (${files.map((file) => `${file.name}, ${file.bytes.length} bytes`).join('; ')})`,
+    );
+    const [inPage, natively] = [median(pageSeconds), median(native.seconds)];
+    console.log(
+      `large archive, median of 5: the page ${inPage.toFixed(2)} s in the module, ` +
+        `the native program ${natively.toFixed(3)} s on one core: ${(inPage / natively).toFixed(2)}x`,
+    );
+  } else {
+    check(false, `the native program to compare the large archive with (${nativeProgram})`);
+  }
 }
+
+// Served with its own policy as a header, as a host may send it, the page
+// works; under a policy that forbids compiling the module it says that it
+// cannot start, and does not advise a reload, which would meet the same.
+const ownPolicy = readFileSync(join(site, 'index.html'), 'utf8').match(
+  /http-equiv="Content-Security-Policy"\s+content="([^"]+)"/,
+)[1];
+policy = ownPolicy;
+await page.reload({ waitUntil: 'load' });
+await idle();
+await choose(sample);
+await pressExtract();
+await idle();
+files = await downloadAll();
+check(
+  files.length === 2 && files.every(({ name, bytes }) => sums.get(name) === sha256(bytes)),
+  'served with its policy as a header, the page extracts the sample',
+);
+policy = "default-src 'self'";
+scriptErrorsExpected = true;
+await page.reload({ waitUntil: 'load' });
+await showingPage(
+  page.waitForFunction(
+    () => document.getElementById('status').textContent.startsWith('The unpacker cannot start'),
+    WAIT,
+  ),
+);
+check(
+  !(await text('#status')).includes('reload'),
+  `a module the policy refuses: no advice to reload (${await text('#status')})`,
+);
+policy = null;
+scriptErrorsExpected = false;
 
 // Nothing but the page's own files.
 // blob: and data: URLs name bytes already in the browser: the page's own
