@@ -9,17 +9,22 @@
 // The archive is read through a window of the File: FileReaderSync is cheap
 // per byte but dear per call. A read after a seek fetches little, as the
 // extractor may want no more than a record there; each read that carries on
-// where the window ends fetches twice as much as the last, up to WINDOW, so
-// that every byte is fetched about once. Only the window is held, never the
-// File. An output takes only appending writes and truncation to nothing,
+// where the last window ends fetches twice as much as the last, up to
+// WINDOW. The windows before stay at hand, up to WINDOWS of them, the
+// smallest given up first: the extractor steps back to where a chunk's
+// stream ended, and between the entries reads records at the file's start
+// before it goes on where it was. So every byte is fetched about once, and
+// only the windows are held, never the File. An output takes only appending writes and truncation to nothing,
 // which is all that the extractor does; folders, names, renames and
 // removals are MEMFS's.
 mergeInto(LibraryManager.library, {
   $PAGEFS__deps: ['$FS', '$MEMFS'],
   $PAGEFS: {
-    FIRST_FETCH: 64 * 1024,
+    FIRST_FETCH: 16 * 1024,
     WINDOW: 4 * 1024 * 1024,
+    WINDOWS: 3,
     reader: null,
+    fetched: 0, // bytes read from Files so far, for whoever measures the window
     mount: function (mount) {
       var root = PAGEFS.createNode(null, '/', {{{ cDefine('S_IFDIR') }}} | 511, 0);
       var file = mount.opts.file;
@@ -29,8 +34,7 @@ mergeInto(LibraryManager.library, {
         node.stream_ops = PAGEFS.archive_stream_ops;
         node.file = file;
         node.usedBytes = file.size;
-        node.window = new Uint8Array(0);
-        node.windowStart = 0;
+        node.windows = []; // {start, bytes}, the last one fetched last
         node.fetch = 0;
       }
       return root;
@@ -61,21 +65,40 @@ mergeInto(LibraryManager.library, {
     refuseChange: function () {
       throw new FS.ErrnoError({{{ cDefine('EROFS') }}});
     },
-    // Makes the archive's window start at `position` and hold at least
-    // `length` bytes where the file has them.
+    // Fetches a window of the archive that starts at `position` and holds at
+    // least `length` bytes where the file has them.
     fill: function (node, position, length) {
-      var carriesOn = position === node.windowStart + node.window.length;
+      var last = node.windows[node.windows.length - 1];
+      var carriesOn = last !== undefined && position === last.start + last.bytes.length;
       node.fetch = carriesOn ? Math.min(2 * node.fetch, PAGEFS.WINDOW) : PAGEFS.FIRST_FETCH;
       var end = Math.min(node.usedBytes, position + Math.max(length, node.fetch));
       PAGEFS.reader = PAGEFS.reader || new FileReaderSync();
+      var bytes;
       try {
-        node.window = new Uint8Array(PAGEFS.reader.readAsArrayBuffer(node.file.slice(position, end)));
+        bytes = new Uint8Array(PAGEFS.reader.readAsArrayBuffer(node.file.slice(position, end)));
       } catch (error) {
         // The file changed or went away since it was picked.
-        node.window = new Uint8Array(0);
+      }
+      if (!bytes || bytes.length === 0) {
         throw new FS.ErrnoError({{{ cDefine('EIO') }}});
       }
-      node.windowStart = position;
+      PAGEFS.fetched += bytes.length;
+      if (node.windows.length === PAGEFS.WINDOWS) {
+        var smallest = 0;
+        node.windows.forEach(function (window, i) {
+          if (window.bytes.length < node.windows[smallest].bytes.length) smallest = i;
+        });
+        node.windows.splice(smallest, 1);
+      }
+      var window = { start: position, bytes: bytes };
+      node.windows.push(window);
+      return window;
+    },
+    // The window that holds the byte at `position`, if one does.
+    windowAt: function (node, position) {
+      return node.windows.find(function (window) {
+        return position >= window.start && position < window.start + window.bytes.length;
+      });
     },
     archive_stream_ops: {
       llseek: function (stream, offset, whence) {
@@ -87,13 +110,10 @@ mergeInto(LibraryManager.library, {
         var done = 0;
         while (done < wanted) {
           var at = position + done;
-          var from = at - node.windowStart;
-          if (from < 0 || from >= node.window.length) {
-            PAGEFS.fill(node, at, wanted - done);
-            from = 0;
-          }
-          var size = Math.min(wanted - done, node.window.length - from);
-          buffer.set(node.window.subarray(from, from + size), offset + done);
+          var window = PAGEFS.windowAt(node, at) || PAGEFS.fill(node, at, wanted - done);
+          var from = at - window.start;
+          var size = Math.min(wanted - done, window.bytes.length - from);
+          buffer.set(window.bytes.subarray(from, from + size), offset + done);
           done += size;
         }
         return done;

@@ -726,6 +726,15 @@ if (large) {
     await idle();
     pageSeconds.push(Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]));
   }
+  // Where the test can look into the worker (Chromium), each byte of the
+  // archive was read from the File about once a run.
+  const [worker] = page.workers();
+  if (worker) {
+    const fetched = await worker.evaluate(() => Module.PAGEFS.fetched);
+    const runs = SCREENS.length + pageSeconds.length;
+    const perRun = fetched / runs / statSync(large).size;
+    check(perRun < 1.05, `each byte of the large archive read about once a run (${perRun.toFixed(3)} times)`);
+  }
   files = await downloadAll();
   if (existsSync(nativeProgram)) {
     const native = runNative(large, 5);
