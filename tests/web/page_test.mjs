@@ -726,9 +726,10 @@ if (large) {
     await idle();
     pageSeconds.push(Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]));
   }
-  // Where the test can look into the worker (Chromium), each byte of the
-  // archive was read from the File about once a run.
-  const [worker] = page.workers();
+  // Where the test can look into the worker, each byte of the archive was
+  // read from the File about once a run. (Firefox's driver keeps no hold of
+  // a worker's realm across a reload.)
+  const worker = firefox ? undefined : page.workers().at(-1);
   if (worker) {
     const fetched = await worker.evaluate(() => Module.PAGEFS.fetched);
     const runs = SCREENS.length + pageSeconds.length;
