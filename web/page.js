@@ -101,7 +101,8 @@ async function choose(archive, folder, others = []) {
   } else if (!archive) {
     say(ui.chosen, 'Folder ', nameOf(folderName), ` holds no ${ARCHIVE_NAME}.`);
   } else {
-    const passedOver = otherNames.length > 0 ? ['Passed over ', ...listOf(otherNames, ', '), '. '] : [];
+    const passedOver =
+      otherNames.length > 0 ? ['Passed over ', ...listOf(otherNames, ', '), '. '] : [];
     say(
       ui.chosen,
       'Folder ',
@@ -188,8 +189,10 @@ async function writeIntoFolder(files) {
       await writable.abort();
       throw error;
     }
+    const line = document.createElement('span');
+    say(line, nameOf(shown), `, ${formatBytes(blob.size)}, written into `, folder);
     const item = document.createElement('li');
-    say(item, nameOf(shown), `, ${formatBytes(blob.size)}, written into `, folder);
+    item.append(line);
     ui.downloads.append(item);
   }
 }
@@ -329,7 +332,12 @@ async function extract() {
   state.running = true;
   updateControls();
   if (state.folder && !(await mayWrite(state.folder))) {
-    say(ui.status, 'The browser may not write into ', nameOf(state.shown.folder), '; nothing was extracted.');
+    say(
+      ui.status,
+      'The browser may not write into ',
+      nameOf(state.shown.folder),
+      '; nothing was extracted.',
+    );
     state.running = false;
     updateControls();
     return;

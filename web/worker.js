@@ -73,7 +73,9 @@ importScripts('kestrune.js');
 // whole, whatever came after it.
 function wholeFiles(folder) {
   const names = named.filter((name, i) => name !== '' && named.indexOf(name) === i);
-  return names.filter((name) => Module.PAGEFS.isOutput(folder + '/' + name)).map(outputFile(folder));
+  return names
+    .filter((name) => Module.PAGEFS.isOutput(folder + '/' + name))
+    .map(outputFile(folder));
 }
 
 // What a failed entry left behind: the bytes it expanded before the fault,

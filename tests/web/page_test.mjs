@@ -502,7 +502,10 @@ check(
 // by the stand-in picker, wrapped by `wrap` when given, which runs in the
 // page.
 async function pickFolder(name, files, wrap = null) {
-  const encoded = Object.entries(files).map(([file, bytes]) => [file, bytes?.toString('base64') ?? null]);
+  const encoded = Object.entries(files).map(([file, bytes]) => [
+    file,
+    bytes?.toString('base64') ?? null,
+  ]);
   await page.evaluate(
     async (folderName, contents) => {
       const root = await navigator.storage.getDirectory();
@@ -514,7 +517,9 @@ async function pickFolder(name, files, wrap = null) {
           continue;
         }
         const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const writable = await (await folder.getFileHandle(file, { create: true })).createWritable();
+        const writable = await (
+          await folder.getFileHandle(file, { create: true })
+        ).createWritable();
         await writable.write(bytes);
         await writable.close();
       }
@@ -546,8 +551,13 @@ const folderHashes = (name) =>
     const hashes = {};
     for await (const [file, handle] of folder.entries()) {
       if (handle.kind !== 'file') continue;
-      const digest = await crypto.subtle.digest('SHA-256', await (await handle.getFile()).arrayBuffer());
-      hashes[file] = [...new Uint8Array(digest)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+      const digest = await crypto.subtle.digest(
+        'SHA-256',
+        await (await handle.getFile()).arrayBuffer(),
+      );
+      hashes[file] = [...new Uint8Array(digest)]
+        .map((byte) => byte.toString(16).padStart(2, '0'))
+        .join('');
     }
     return hashes;
   }, name);
@@ -592,7 +602,10 @@ async function extractIntoFolder() {
     `a folder without the archive is said to be so (${await text('#chosen')})`,
   );
   await pressExtract();
-  await expectWarning('More information needed', 'Please specify source file and destination path.');
+  await expectWarning(
+    'More information needed',
+    'Please specify source file and destination path.',
+  );
   await idle();
 
   // The folder refuses: the permission, the files, or their writes. Each
@@ -734,14 +747,16 @@ if (large) {
     const fetched = await worker.evaluate(() => Module.PAGEFS.fetched);
     const runs = SCREENS.length + pageSeconds.length;
     const perRun = fetched / runs / statSync(large).size;
-    check(perRun < 1.05, `each byte of the large archive read about once a run (${perRun.toFixed(3)} times)`);
+    check(
+      perRun < 1.05,
+      `each byte of the large archive read about once a run (${perRun.toFixed(3)} times)`,
+    );
   }
   files = await downloadAll();
   if (existsSync(nativeProgram)) {
     const native = runNative(large, 5);
     check(
-      files.length === 2 &&
-        files.every(({ name, bytes }) => native.files.get(name)?.equals(bytes)),
+      files.length === 2 && files.every(({ name, bytes }) => native.files.get(name)?.equals(bytes)),
       `the large archive's files are byte for byte the native program's (${files.map((file) => `${file.name}, ${file.bytes.length} bytes`).join('; ')})`,
     );
     const [inPage, natively] = [median(pageSeconds), median(native.seconds)];
