@@ -698,29 +698,25 @@ const nativeProgram =
   join(dirname(fileURLToPath(import.meta.url)), '../../build/release/cli/kestrune-cli');
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
-// Runs the native program on `archive` `runs` times, on one core where
-// taskset is there; returns its wall times in seconds and its files.
-function runNative(archive, runs) {
-  const out = join(work, 'native');
-  const seconds = [];
-  for (let i = 0; i < runs; ++i) {
-    rmSync(out, { recursive: true, force: true });
-    let command = [nativeProgram, '-q', archive, out];
-    try {
-      command = [onPath('taskset'), '-c', '0', ...command];
-    } catch {
-      // Without taskset the run may use every core.
-    }
-    const begun = process.hrtime.bigint();
-    execFileSync(command[0], command.slice(1), { stdio: 'ignore' });
-    seconds.push(Number(process.hrtime.bigint() - begun) / 1e9);
+// Runs the native program once on `archive`, on one core where taskset is
+// there; returns its wall time in seconds.
+function runNative(archive, out) {
+  rmSync(out, { recursive: true, force: true });
+  let command = [nativeProgram, '-q', archive, out];
+  try {
+    command = [onPath('taskset'), '-c', '0', ...command];
+  } catch {
+    // Without taskset the run may use every core.
   }
-  const files = new Map(readdirSync(out).map((name) => [name, readFileSync(join(out, name))]));
-  return { seconds, files };
+  const begun = process.hrtime.bigint();
+  execFileSync(command[0], command.slice(1), { stdio: 'ignore' });
+  return Number(process.hrtime.bigint() - begun) / 1e9;
 }
 
-// A large archive: caught while it is being written, timed, and its outputs
-// compared with the native program's, byte for byte.
+// A large archive: caught while it is being written; then extracted in
+// rounds of one run in the page and one of the native program, whose
+// ratio is taken within each round; its outputs compared with the native
+// program's, byte for byte.
 if (large) {
   await page.reload({ waitUntil: 'load' });
   await idle();
@@ -733,11 +729,14 @@ if (large) {
     await idle();
   }
   await page.setViewport(SCREENS[0]);
-  const pageSeconds = [];
-  for (let i = 0; i < 5; ++i) {
+  const native = existsSync(nativeProgram);
+  const nativeOut = join(work, 'native');
+  const rounds = [];
+  for (let i = 0; i < 7; ++i) {
     await page.click('#extract');
     await idle();
-    pageSeconds.push(Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]));
+    const inPage = Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]);
+    rounds.push({ inPage, natively: native ? runNative(large, nativeOut) : NaN });
   }
   // Where the test can look into the worker, each byte of the archive was
   // read from the File about once a run. (Firefox's driver keeps no hold of
@@ -745,24 +744,25 @@ if (large) {
   const worker = firefox ? undefined : page.workers().at(-1);
   if (worker) {
     const fetched = await worker.evaluate(() => Module.PAGEFS.fetched);
-    const runs = SCREENS.length + pageSeconds.length;
-    const perRun = fetched / runs / statSync(large).size;
+    const perRun = fetched / (SCREENS.length + rounds.length) / statSync(large).size;
     check(
       perRun < 1.05,
       `each byte of the large archive read about once a run (${perRun.toFixed(3)} times)`,
     );
   }
   files = await downloadAll();
-  if (existsSync(nativeProgram)) {
-    const native = runNative(large, 5);
+  if (native) {
     check(
-      files.length === 2 && files.every(({ name, bytes }) => native.files.get(name)?.equals(bytes)),
+      files.length === 2 &&
+        files.every(({ name, bytes }) => readFileSync(join(nativeOut, name)).equals(bytes)),
       `the large archive's files are byte for byte the native program's (${files.map((file) => `${file.name}, ${file.bytes.length} bytes`).join('; ')})`,
     );
-    const [inPage, natively] = [median(pageSeconds), median(native.seconds)];
+    const figure = (pick) => median(rounds.map(pick));
     console.log(
-      `large archive, median of 5: the page ${inPage.toFixed(2)} s in the module, ` +
-        `the native program ${natively.toFixed(3)} s on one core: ${(inPage / natively).toFixed(2)}x`,
+      `large archive, medians of ${rounds.length} rounds: the page ` +
+        `${figure((round) => round.inPage).toFixed(2)} s in the module, the native program ` +
+        `${figure((round) => round.natively).toFixed(3)} s on one core; the page takes ` +
+        `${figure((round) => round.inPage / round.natively).toFixed(2)}x its time`,
     );
   } else {
     check(false, `the native program to compare the large archive with (${nativeProgram})`);
