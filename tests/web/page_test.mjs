@@ -314,6 +314,17 @@ const watchRevoked = () =>
   });
 const revoked = () => page.evaluate(() => window.revoked);
 
+// Both files offered, each matching SHA256SUMS.
+const bothWhole = (files) =>
+  files.length === 2 && files.every(({ name, bytes }) => sums.get(name) === sha256(bytes));
+
+async function extractSample(what) {
+  await choose(sample);
+  await pressExtract();
+  await idle();
+  check(bothWhole(await downloadAll()), what);
+}
+
 // Load.
 const loadStarted = Date.now();
 await page.goto(origin + '/', { waitUntil: 'load' });
@@ -468,14 +479,7 @@ check(
   `the file's name is escaped inside <bdi> (${await text('#chosen')})`,
 );
 
-await choose(sample);
-await pressExtract();
-await idle();
-files = await downloadAll();
-check(
-  files.length === 2 && files.every(({ name, bytes }) => sums.get(name) === sha256(bytes)),
-  'after the failure the sample extracts again',
-);
+await extractSample('after the failures the sample extracts again');
 
 // A file dropped onto the page is the archive.
 await page.evaluate((base64) => {
@@ -492,16 +496,14 @@ await page.waitForFunction(
 await pressExtract();
 await idle();
 files = await downloadAll();
-check(
-  files.length === 2 && files.every(({ name, bytes }) => sums.get(name) === sha256(bytes)),
-  'a dropped archive extracts',
-);
+check(bothWhole(files), 'a dropped archive extracts');
 
 // The folder path, into folders of the origin's private file system: each
 // made afresh from `files` (name to bytes, or null for a folder), and given
-// by the stand-in picker, wrapped by `wrap` when given, which runs in the
-// page.
-async function pickFolder(name, files, wrap = null) {
+// by the stand-in picker. With `unlike`, the source of an object that runs
+// in the page, the picker gives a folder of the same name and files that
+// behaves as that object's members say.
+async function pickFolder(name, files, unlike = null) {
   const encoded = Object.entries(files).map(([file, bytes]) => [
     file,
     bytes?.toString('base64') ?? null,
@@ -528,7 +530,17 @@ async function pickFolder(name, files, wrap = null) {
     name,
     encoded,
   );
-  if (wrap) await page.evaluate(`window.picked = (${wrap})(window.picked)`);
+  if (unlike) {
+    await page.evaluate(`{
+      const folder = window.picked;
+      window.picked = {
+        name: folder.name,
+        values: () => folder.values(),
+        getFileHandle: (...args) => folder.getFileHandle(...args),
+        ...${unlike},
+      };
+    }`);
+  }
   await page.evaluate(() => {
     window.showDirectoryPicker = async () => window.picked;
   });
@@ -613,21 +625,16 @@ async function extractIntoFolder() {
   const refusals = [
     {
       what: 'a refused write permission',
-      wrap: `(arena2) => ({
-        name: arena2.name,
-        values: () => arena2.values(),
+      unlike: `({
         queryPermission: async () => 'prompt',
         requestPermission: async () => 'denied',
-        getFileHandle: (...args) => arena2.getFileHandle(...args),
       })`,
       box: false,
       says: 'The browser may not write into Refusing 0; nothing was extracted.',
     },
     {
       what: 'a folder that refuses the files',
-      wrap: `(arena2) => ({
-        name: arena2.name,
-        values: () => arena2.values(),
+      unlike: `({
         getFileHandle: async () => {
           throw new DOMException('The user did not allow it.', 'NotAllowedError');
         },
@@ -637,9 +644,7 @@ async function extractIntoFolder() {
     },
     {
       what: 'a write that fails',
-      wrap: `(arena2) => ({
-        name: arena2.name,
-        values: () => arena2.values(),
+      unlike: `({
         getFileHandle: async () => ({
           createWritable: async () => ({
             write: async () => {
@@ -657,11 +662,11 @@ async function extractIntoFolder() {
       aborted: true,
     },
   ];
-  for (const [i, { what, wrap, box, says, logs, aborted }] of refusals.entries()) {
+  for (const [i, { what, unlike, box, says, logs, aborted }] of refusals.entries()) {
     await page.evaluate(() => {
       window.aborted = 0;
     });
-    await pickFolder(`Refusing ${i}`, { 'PACKED.DAT': whole }, wrap);
+    await pickFolder(`Refusing ${i}`, { 'PACKED.DAT': whole }, unlike);
     await pressExtract();
     if (box) await expectWarning(...FAILED);
     await idle();
@@ -674,9 +679,7 @@ async function extractIntoFolder() {
     }
     files = await downloadAll();
     check(
-      box
-        ? files.length === 2 && files.every(({ name, bytes }) => sums.get(name) === sha256(bytes))
-        : files.length === 0,
+      box ? bothWhole(files) : files.length === 0,
       `${what}: ${box ? 'the files are offered as downloads instead' : 'nothing is offered'}`,
     );
   }
@@ -778,14 +781,7 @@ const ownPolicy = readFileSync(join(site, 'index.html'), 'utf8').match(
 policy = ownPolicy;
 await page.reload({ waitUntil: 'load' });
 await idle();
-await choose(sample);
-await pressExtract();
-await idle();
-files = await downloadAll();
-check(
-  files.length === 2 && files.every(({ name, bytes }) => sums.get(name) === sha256(bytes)),
-  'served with its policy as a header, the page extracts the sample',
-);
+await extractSample('served with its policy as a header, the page extracts the sample');
 policy = "default-src 'self'";
 scriptErrorsExpected = true;
 await page.reload({ waitUntil: 'load' });
