@@ -11,7 +11,8 @@
 //     under the extractor's name for it), and the earlier downloads are
 //     gone; a copy whose entry 1 cannot be reached offers entry 0 as whole;
 //     files that are no archive, and one that is gone when it is read, are
-//     said to be so; the page then unpacks the sample again, also dropped;
+//     said to be so; the page then unpacks the sample again, also dropped,
+//     and, as a file alone, one whose entry 0 has the archive's own name;
 //   - a name is shown as the core shows it, isolated from the text around;
 //   - where the browser has a directory picker, the Arena2 folder path
 //     writes both files into the folder, found as packed.dat in any case (a
@@ -371,10 +372,6 @@ check((await text('#file-label')) === '', 'the file label is cleared');
 check(await page.$eval('#progress', (bar) => bar.value === 0), 'the progress bar is back at 0');
 const seconds = Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]);
 check(seconds >= 0, `the sample extracted in ${seconds} s in the module (${elapsed} ms in all)`);
-check(
-  !/\/(archive|output|arena2)\//.test(await text('#log')),
-  "the log names no path of the module's",
-);
 await page.click('#log-box summary');
 await shoot('3-after');
 await page.click('#log-box summary');
@@ -392,6 +389,11 @@ await expectWarning(
 await idle();
 check((await text('#log')).includes('Error: '), 'the log holds the decoder\'s "Error: " line');
 check((await text('#status')).startsWith(DAMAGE), `the status says the archive is damaged`);
+check(
+  (await text('#log')).includes("'DAGGER.SND.part'") &&
+    !/\/(archive|output|arena2)\//.test(await text('#log')),
+  "the log names the user's files, not the module's paths",
+);
 const revokedLinks = await revoked();
 check(
   sampleLinks.length === 2 && sampleLinks.every((link) => revokedLinks.includes(link)),
@@ -497,6 +499,18 @@ await pressExtract();
 await idle();
 files = await downloadAll();
 check(bothWhole(files), 'a dropped archive extracts');
+
+// With the file alone, the outputs go elsewhere than the archive's folder:
+// an entry stored under the archive's own name replaces nothing there.
+await choose(fixture('own-name', 'OWN.DAT', withName('ARCH3D.BSA', 'OWN.DAT')));
+await pressExtract();
+await idle();
+files = await downloadAll();
+check(
+  files.length === 2 &&
+    sha256(files.find(({ name }) => name === 'OWN.DAT')?.bytes ?? '') === sums.get('ARCH3D.BSA'),
+  `with the file alone, an entry stored under the archive's name is extracted (${files.map((file) => file.name).join(', ')})`,
+);
 
 // The folder path, into folders of the origin's private file system: each
 // made afresh from `files` (name to bytes, or null for a folder), and given
