@@ -31,7 +31,7 @@ const ARCHIVE_NAME = 'PACKED.DAT';
 const state = {
   archive: null, // the File to unpack
   folder: null, // the Arena2 folder it came from, which receives the files
-  shown: { archive: '', folder: '' }, // their names as the page shows them
+  shownFolder: '', // the folder's name as the page shows it
   ready: false,
   running: false,
   closeEnabled: true,
@@ -95,7 +95,7 @@ async function choose(archive, folder, others = []) {
   const [archiveName, folderName, ...otherNames] = await ask('shown', {
     texts: [archive ? archive.name : '', folder ? folder.name : '', ...others],
   });
-  state.shown = { archive: archiveName, folder: folderName };
+  state.shownFolder = folderName;
   if (!folder) {
     say(ui.chosen, nameOf(archiveName), `, ${formatBytes(archive.size)}.`);
   } else if (!archive) {
@@ -177,7 +177,7 @@ function offerDownloads(files, note = '') {
 // The browser writes each file beside its final name and puts it in place
 // only when it is whole.
 async function writeIntoFolder(files) {
-  const folder = nameOf(state.shown.folder);
+  const folder = nameOf(state.shownFolder);
   for (const { name, shown, blob } of files) {
     say(ui.status, 'Saving ', nameOf(shown), ' into ', folder, '…');
     const handle = await state.folder.getFileHandle(name, { create: true });
@@ -212,14 +212,14 @@ async function finish(outcome) {
   const { cause, files, leftovers, seconds } = outcome;
   if (cause) appendLog(cause);
   let problem = shortfall(outcome);
-  const folder = nameOf(state.shown.folder);
+  const folder = nameOf(state.shownFolder);
   ui.results.hidden = files.length === 0 && leftovers.length === 0;
   if (state.folder && files.length > 0) {
     say(ui.resultsHeading, '3. The files in ', folder);
     try {
       await writeIntoFolder(files);
     } catch (error) {
-      appendLog(`cannot write into the folder ${state.shown.folder}: ${error.message}`);
+      appendLog(`cannot write into the folder ${state.shownFolder}: ${error.message}`);
       await showWarning(state.failed.text, state.failed.caption);
       problem = ['The files could not all be written into ', folder, ', so they are offered here'];
       say(ui.resultsHeading, '3. Save the files');
@@ -335,7 +335,7 @@ async function extract() {
     say(
       ui.status,
       'The browser may not write into ',
-      nameOf(state.shown.folder),
+      nameOf(state.shownFolder),
       '; nothing was extracted.',
     );
     state.running = false;
