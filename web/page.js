@@ -1,7 +1,9 @@
 // The page: the user picks PACKED.DAT (or, where the browser can, the Arena2
 // folder), presses Extract, and gets ARCH3D.BSA and DAGGER.SND as downloads
 // or written into that folder. The work is done by worker.js; this script
-// only shows what the worker reports, in the order it reports it.
+// only shows what the worker reports, in the order it reports it. The core's
+// rules that the page needs (which file of a folder is the archive, how a
+// name is shown) are asked of the worker too, so that each lives once.
 
 const $ = (id) => document.getElementById(id);
 
@@ -29,6 +31,7 @@ const ARCHIVE_NAME = 'PACKED.DAT';
 const state = {
   archive: null, // the File to unpack
   folder: null, // the Arena2 folder it came from, which receives the files
+  shownFolder: '', // the folder's name as the page shows it
   ready: false,
   running: false,
   closeEnabled: true,
@@ -48,28 +51,68 @@ function formatBytes(size) {
   return `${value.toFixed(1)} ${units[unit]} (${size.toLocaleString('en')} bytes)`;
 }
 
+// A name, as the core shows it, isolated from the text around it, so that
+// no character of it can reorder that text.
+const nameOf = (shown) => ({ shown });
+
+// Sets the element's text from pieces: strings, and names from nameOf.
+function say(element, ...pieces) {
+  element.replaceChildren(
+    ...pieces.map((piece) => {
+      if (typeof piece === 'string') return piece;
+      const name = document.createElement('bdi');
+      name.textContent = piece.shown;
+      return name;
+    }),
+  );
+}
+
+// The names, each isolated, joined by `and`.
+function listOf(names, and = ' and ') {
+  return names.flatMap((name, i) => (i === 0 ? [nameOf(name)] : [and, nameOf(name)]));
+}
+
 // While a command runs, nothing may start another, as in the dialog while
-// its Close button is disabled.
+// its Close button is disabled. Extract keeps the keyboard's focus through
+// the run, so it is only marked as unavailable.
+const locked = () => !state.ready || state.running || !state.closeEnabled;
+
 function updateControls() {
-  const locked = !state.ready || state.running || !state.closeEnabled;
-  for (const control of [ui.extract, ui.archive, ui.pickFolder]) control.disabled = locked;
-  ui.drop.classList.toggle('disabled', locked);
+  ui.extract.setAttribute('aria-disabled', String(locked()));
+  for (const control of [ui.archive, ui.pickFolder]) control.disabled = locked();
+  ui.drop.classList.toggle('disabled', locked());
   $('work').setAttribute('aria-busy', String(state.running));
 }
 
-// What an earlier run showed belongs to the archive it was given.
-function choose(archive, folder) {
+// What an earlier run showed belongs to the archive it was given. `others`
+// are the names the core passed over in the folder.
+async function choose(archive, folder, others = []) {
   clearResults();
+  resetProgress();
   $('log-box').open = false;
   state.archive = archive;
   state.folder = folder;
-  if (folder) {
-    ui.chosen.textContent = archive
-      ? `Folder ${folder.name}: ${archive.name}, ${formatBytes(archive.size)}. ` +
-        'Both files will be written into this folder.'
-      : `Folder ${folder.name} holds no ${ARCHIVE_NAME}.`;
+  const [archiveName, folderName, ...otherNames] = await ask('shown', {
+    texts: [archive ? archive.name : '', folder ? folder.name : '', ...others],
+  });
+  state.shownFolder = folderName;
+  if (!folder) {
+    say(ui.chosen, nameOf(archiveName), `, ${formatBytes(archive.size)}.`);
+  } else if (!archive) {
+    say(ui.chosen, 'Folder ', nameOf(folderName), ` holds no ${ARCHIVE_NAME}.`);
   } else {
-    ui.chosen.textContent = `${archive.name}, ${formatBytes(archive.size)}.`;
+    const passedOver =
+      otherNames.length > 0 ? ['Passed over ', ...listOf(otherNames, ', '), '. '] : [];
+    say(
+      ui.chosen,
+      'Folder ',
+      nameOf(folderName),
+      ': ',
+      nameOf(archiveName),
+      `, ${formatBytes(archive.size)}. `,
+      ...passedOver,
+      'Both files will be written into this folder.',
+    );
   }
 }
 
@@ -77,6 +120,7 @@ function appendLog(line) {
   ui.log.textContent += line + '\n';
 }
 
+// The earlier outputs' URLs are revoked, so that their bytes can go.
 function clearResults() {
   for (const url of state.links) URL.revokeObjectURL(url);
   state.links = [];
@@ -86,24 +130,41 @@ function clearResults() {
   ui.log.textContent = '';
 }
 
-// A modal message box with one OK button; resolves once it is dismissed.
+function resetProgress() {
+  ui.fileLabel.textContent = '';
+  ui.progress.max = 1;
+  ui.progress.value = 0;
+}
+
+// A modal message box with one OK button; resolves once it is dismissed,
+// with the focus back where it was when the box opened.
 function showWarning(text, caption) {
+  const opener = document.activeElement;
   ui.warningCaption.textContent = caption;
   ui.warningText.textContent = text;
   ui.warning.showModal();
-  return new Promise((resolve) => ui.warning.addEventListener('close', resolve, { once: true }));
+  return new Promise((resolve) =>
+    ui.warning.addEventListener(
+      'close',
+      () => {
+        if (opener instanceof HTMLElement) opener.focus();
+        resolve();
+      },
+      { once: true },
+    ),
+  );
 }
 
 // `note` says what the files are when they are not the finished ones.
 function offerDownloads(files, note = '') {
-  for (const { name, blob } of files) {
+  for (const { name, shown, blob } of files) {
     const url = URL.createObjectURL(blob);
     state.links.push(url);
     const link = document.createElement('a');
     link.href = url;
     link.download = name;
     link.className = 'button';
-    link.textContent = `Save ${name}`;
+    say(link, 'Save ', nameOf(shown));
     const size = document.createElement('span');
     size.className = 'size';
     size.textContent = formatBytes(blob.size) + note;
@@ -116,8 +177,9 @@ function offerDownloads(files, note = '') {
 // The browser writes each file beside its final name and puts it in place
 // only when it is whole.
 async function writeIntoFolder(files) {
-  for (const { name, blob } of files) {
-    ui.status.textContent = `Saving ${name} into ${state.folder.name}…`;
+  const folder = nameOf(state.shownFolder);
+  for (const { name, shown, blob } of files) {
+    say(ui.status, 'Saving ', nameOf(shown), ' into ', folder, '…');
     const handle = await state.folder.getFileHandle(name, { create: true });
     const writable = await handle.createWritable();
     try {
@@ -127,54 +189,63 @@ async function writeIntoFolder(files) {
       await writable.abort();
       throw error;
     }
+    const line = document.createElement('span');
+    say(line, nameOf(shown), `, ${formatBytes(blob.size)}, written into `, folder);
     const item = document.createElement('li');
-    item.textContent = `${name}, ${formatBytes(blob.size)}, written into ${state.folder.name}`;
+    item.append(line);
     ui.downloads.append(item);
   }
 }
 
 // What went wrong, for the status line; null when both files are where the
 // user wanted them.
-function shortfall(extracted, files) {
-  if (extracted) return null;
-  const whole = files.map((file) => file.name).join(' and ');
-  return whole ? `Only ${whole} was extracted in full` : 'Nothing was extracted in full';
+function shortfall({ status, notAnArchive, files }) {
+  if (status === 'extracted') return null;
+  if (notAnArchive) return [`This file is not a ${ARCHIVE_NAME} archive`];
+  const damaged = status === 'damaged' ? 'The archive is damaged: ' : '';
+  const whole = files.map((file) => file.shown);
+  if (whole.length === 0) return [`${damaged}${damaged ? 'n' : 'N'}othing was extracted in full`];
+  return [`${damaged}${damaged ? 'o' : 'O'}nly `, ...listOf(whole), ' was extracted in full'];
 }
 
-async function finish({ extracted, cause, files, leftovers, seconds }) {
+async function finish(outcome) {
+  const { cause, files, leftovers, seconds } = outcome;
   if (cause) appendLog(cause);
-  let problem = shortfall(extracted, files);
+  let problem = shortfall(outcome);
+  const folder = nameOf(state.shownFolder);
   ui.results.hidden = files.length === 0 && leftovers.length === 0;
-  ui.resultsHeading.textContent =
-    state.folder && files.length > 0 ? `3. The files in ${state.folder.name}` : '3. Save the files';
   if (state.folder && files.length > 0) {
+    say(ui.resultsHeading, '3. The files in ', folder);
     try {
       await writeIntoFolder(files);
     } catch (error) {
-      appendLog(`cannot write into the folder ${state.folder.name}: ${error.message}`);
+      appendLog(`cannot write into the folder ${state.shownFolder}: ${error.message}`);
       await showWarning(state.failed.text, state.failed.caption);
-      problem =
-        `The files could not all be written into ${state.folder.name}, ` +
-        'so they are offered here';
-      ui.resultsHeading.textContent = '3. Save the files';
+      problem = ['The files could not all be written into ', folder, ', so they are offered here'];
+      say(ui.resultsHeading, '3. Save the files');
       offerDownloads(files);
     }
   } else {
+    say(ui.resultsHeading, '3. Save the files');
     offerDownloads(files);
   }
   // Never into the folder: a file there is one the game may read.
   offerDownloads(leftovers, ': incomplete, what was expanded before the fault');
   if (problem) {
-    ui.status.textContent = `${problem}; the decoder log says why.`;
+    say(ui.status, ...problem, '; the decoder log says why.');
     $('log-box').open = true;
   } else {
     const bytes = files.reduce((sum, file) => sum + file.blob.size, 0);
-    ui.status.textContent =
-      `Extracted ${files.map((file) => file.name).join(' and ')}: ` +
-      `${bytes.toLocaleString('en')} bytes in ${seconds.toFixed(2)} s.`;
+    say(
+      ui.status,
+      'Extracted ',
+      ...listOf(files.map((file) => file.shown)),
+      `: ${bytes.toLocaleString('en')} bytes in ${seconds.toFixed(2)} s.`,
+    );
   }
   state.running = false;
   updateControls();
+  if (!ui.results.hidden) ui.resultsHeading.focus();
 }
 
 // Each message waits for the one before it: a warning holds back whatever
@@ -187,7 +258,8 @@ const handlers = {
     updateControls();
   },
   fileName({ name }) {
-    ui.fileLabel.textContent = name ? `Writing ${name}` : '';
+    if (name) say(ui.fileLabel, 'Writing ', nameOf(name));
+    else ui.fileLabel.textContent = '';
   },
   range({ total }) {
     ui.progress.max = Math.max(total, 1);
@@ -202,9 +274,14 @@ const handlers = {
   warning: ({ text, caption }) => showWarning(text, caption),
   log: ({ line }) => appendLog(line),
   done: finish,
+  // A fresh module can only help where one ran before: one that never
+  // started is refused by this browser or by the host's policy.
   broken({ what }) {
     appendLog(what);
-    ui.status.textContent = 'The unpacker stopped unexpectedly; reload the page to try again.';
+    ui.status.textContent = state.ready
+      ? 'The unpacker stopped unexpectedly; reload the page to try again.'
+      : 'The unpacker cannot start in this browser; the decoder log says why.';
+    $('log-box').open = true;
     state.running = false;
     state.ready = false;
     updateControls();
@@ -213,12 +290,26 @@ const handlers = {
 
 const worker = new Worker('worker.js');
 let pending = Promise.resolve();
+let asked = 0;
+const answers = new Map();
 worker.onmessage = ({ data }) => {
+  if (data.op === 'answer') {
+    answers.get(data.id)(data.value);
+    answers.delete(data.id);
+    return;
+  }
   // A fault in one message must not stop the ones after it.
   pending = pending
     .then(() => handlers[data.op](data))
     .catch((error) => handlers.broken({ what: String(error) }));
 };
+
+// A question for the core, answered by the worker between commands.
+function ask(op, question) {
+  const id = ++asked;
+  worker.postMessage({ op, id, ...question });
+  return new Promise((resolve) => answers.set(id, resolve));
+}
 worker.onerror = (event) => handlers.broken({ what: event.message || 'the worker failed to load' });
 
 // Asked on the click itself: browsers ask the user only while it counts as
@@ -235,25 +326,39 @@ async function mayWrite(folder) {
 }
 
 async function extract() {
-  if (!state.ready || state.running) return;
+  if (locked()) return;
   clearResults();
+  resetProgress();
   state.running = true;
   updateControls();
   if (state.folder && !(await mayWrite(state.folder))) {
-    ui.status.textContent =
-      `The browser may not write into ${state.folder.name}; ` + 'nothing was extracted.';
+    say(
+      ui.status,
+      'The browser may not write into ',
+      nameOf(state.shownFolder),
+      '; nothing was extracted.',
+    );
     state.running = false;
     updateControls();
     return;
   }
-  worker.postMessage({ archive: state.archive });
+  worker.postMessage({
+    op: 'extract',
+    archive: state.archive,
+    folderName: state.folder && state.archive ? state.folder.name : null,
+  });
 }
 
+// The archive among the folder's regular files, by the core's rule, and the
+// names that rule passed over.
 async function findArchive(folder) {
+  const files = new Map();
   for await (const entry of folder.values()) {
-    if (entry.kind === 'file' && entry.name.toUpperCase() === ARCHIVE_NAME) return entry.getFile();
+    if (entry.kind === 'file') files.set(entry.name, entry);
   }
-  return null;
+  const chosen = await ask('choose', { names: [...files.keys()] });
+  if (!chosen) return { archive: null, others: [] };
+  return { archive: await files.get(chosen.name).getFile(), others: chosen.others };
 }
 
 async function pickFolder() {
@@ -264,7 +369,8 @@ async function pickFolder() {
     if (error.name !== 'AbortError') appendLog(`cannot open the folder: ${error.message}`);
     return;
   }
-  choose(await findArchive(folder), folder);
+  const { archive, others } = await findArchive(folder);
+  await choose(archive, folder, others);
 }
 
 ui.archive.addEventListener('change', () => {
@@ -290,7 +396,7 @@ document.addEventListener('drop', (event) => {
   event.preventDefault();
   ui.drop.classList.remove('over');
   const file = event.dataTransfer.files[0];
-  if (file && !ui.extract.disabled) choose(file, null);
+  if (file && !locked()) choose(file, null);
 });
 
 updateControls();

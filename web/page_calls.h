@@ -14,7 +14,11 @@ void kestrune_page_set_progress_pos(double pos);
 void kestrune_page_enable_close(int on);
 void kestrune_page_show_warning(const char* text, std::size_t textSize, const char* caption,
                                 std::size_t captionSize);
-// The Extract command has returned; `cause` names the file and the reason of
-// a failure, and is empty on success.
-void kestrune_page_finished(int extracted, const char* cause, std::size_t causeSize);
+// One line of the decoders' log.
+void kestrune_page_log(const char* line, std::size_t size);
+// The Extract command has returned. `status` is "extracted", "missing-paths",
+// "failed" (a fault of the system) or "damaged" (of the archive's content),
+// NUL-terminated; `cause` names the file and the reason of a failure, and is
+// empty on success.
+void kestrune_page_finished(const char* status, const char* cause, std::size_t causeSize);
 }

@@ -16,11 +16,13 @@ mergeInto(LibraryManager.library, {
   kestrune_page_show_warning: function (text, textSize, caption, captionSize) {
     Module.page.showWarning(UTF8ToString(text, textSize), UTF8ToString(caption, captionSize));
   },
-  // The worker's script mounts the picked archive with FILEFS and the
-  // output folder with BLOBFS.
-  kestrune_page_finished__deps: ['$FILEFS', '$BLOBFS'],
-  kestrune_page_finished__postset: 'Module["FILEFS"] = FILEFS; Module["BLOBFS"] = BLOBFS;',
-  kestrune_page_finished: function (extracted, cause, causeSize) {
-    Module.page.finished(extracted !== 0, UTF8ToString(cause, causeSize));
+  kestrune_page_log: function (line, size) {
+    Module.page.log(UTF8ToString(line, size));
+  },
+  // The worker's script mounts its folders with PAGEFS.
+  kestrune_page_finished__deps: ['$PAGEFS'],
+  kestrune_page_finished__postset: 'Module["PAGEFS"] = PAGEFS;',
+  kestrune_page_finished: function (status, cause, causeSize) {
+    Module.page.finished(UTF8ToString(status), UTF8ToString(cause, causeSize));
   },
 });

@@ -1,11 +1,48 @@
-// The module's interface to the worker's script: one Extract command, and
-// the failure texts for the page's own failures after it.
+// The module's interface to the worker's script: one Extract command, the
+// core's rules that the page needs before and after it (which file of a
+// folder is the archive, how a name is shown to people), and the failure
+// texts for the page's own failures after it.
 
 #include <emscripten/emscripten.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/archive_locator.h"
+#include "archive/archive_reader.h"
 #include "archive/extract_command.h"
+#include "archive/shown_text.h"
 #include "web/page_calls.h"
 #include "web/page_host.h"
+
+namespace {
+
+const char* StatusName(tcExtractStatus status) {
+    switch (status) {
+    case tcExtractStatus::Extracted: return "extracted";
+    case tcExtractStatus::MissingPaths: return "missing-paths";
+    case tcExtractStatus::Failed: return "failed";
+    case tcExtractStatus::Damaged: return "damaged";
+    }
+    return "failed";
+}
+
+// No file name holds a '/', so it can separate names both ways.
+constexpr char NAME_SEPARATOR = '/';
+
+std::vector<std::string> SplitNames(std::string_view names) {
+    std::vector<std::string> split;
+    while (!names.empty()) {
+        const std::size_t end = names.find(NAME_SEPARATOR);
+        split.emplace_back(names.substr(0, end));
+        names.remove_prefix(end == std::string_view::npos ? names.size() : end + 1);
+    }
+    return split;
+}
+
+} // namespace
 
 extern "C" {
 
@@ -15,7 +52,44 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void kestrune_extract(const char* sourcePath, const char* outputFolder) {
     tcPageHost host({sourcePath, outputFolder});
     const tcExtractResult result = OnExtract(host);
-    kestrune_page_finished(result ? 1 : 0, result.cause.data(), result.cause.size());
+    kestrune_page_finished(StatusName(result.status), result.cause.data(), result.cause.size());
+}
+
+// Whether the file at `path` holds the archive's header and the two
+// directory records that the command reads: what tells a damaged archive
+// from a file that is none at all.
+EMSCRIPTEN_KEEPALIVE int kestrune_has_archive_layout(const char* path) {
+    try {
+        tcArchiveReader archive(path);
+        archive.ReadRecord(0);
+        archive.ReadRecord(1);
+        return 1;
+    } catch (const tcArchiveError&) {
+        return 0;
+    }
+}
+
+// Which of a folder's regular files, their names joined by '/', is the
+// archive: its name followed by those of the others passed over, joined the
+// same way; empty when there is none. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* kestrune_choose_archive(const char* fileNames) {
+    static std::string chosen;
+    chosen.clear();
+    if (const std::optional<tcArchiveChoice> choice = ChooseArchive(SplitNames(fileNames))) {
+        chosen = choice->name;
+        for (const std::string& other : choice->others) {
+            chosen += NAME_SEPARATOR;
+            chosen += other;
+        }
+    }
+    return chosen.c_str();
+}
+
+// `text` as every host shows a name or a path. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* kestrune_escaped(const char* text) {
+    static std::string shown;
+    shown = Escaped(text);
+    return shown.c_str();
 }
 
 // When the files cannot be put where the user chose, after the command

@@ -29,3 +29,11 @@ void tcPageHost::EnableClose(bool on) {
 void tcPageHost::ShowWarning(std::string_view text, std::string_view caption, std::string_view) {
     kestrune_page_show_warning(text.data(), text.size(), caption.data(), caption.size());
 }
+
+tcDecoderLog& tcPageHost::DecoderLog() {
+    return m_log;
+}
+
+void tcPageHost::tcPageLog::Line(std::string_view line) {
+    kestrune_page_log(line.data(), line.size());
+}

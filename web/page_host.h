@@ -23,7 +23,15 @@ public:
     void EnableClose(bool on) override;
     void ShowWarning(std::string_view text, std::string_view caption,
                      std::string_view details) override;
+    // The page's log box.
+    tcDecoderLog& DecoderLog() override;
 
 private:
+    class tcPageLog : public tcDecoderLog {
+    public:
+        void Line(std::string_view line) override;
+    };
+
     tcExtractPaths m_paths;
+    tcPageLog m_log;
 };

@@ -1,39 +1,56 @@
 // The page's worker: runs the Extract command of the core, built to
 // WebAssembly, away from the page so that the page stays responsive. The
-// archive is read a window at a time from the File the user picked (FILEFS);
-// the output files go into Blobs (BLOBFS), never into the module's memory.
+// archive is read a window at a time from the File the user picked, and the
+// output files go into Blobs, never into the module's memory (PAGEFS).
 //
 // To the page it posts, in the order the core makes them, one message per
 // call of the host ({op: 'fileName' | 'range' | 'pos' | 'enableClose' |
 // 'warning'}), the decoder's lines ({op: 'log'}), and at the end
-// {op: 'done', extracted, cause, files, leftovers, seconds} with the files
-// that were written whole and what failed entries left.
+// {op: 'done', status, cause, notAnArchive, files, leftovers, seconds} with
+// the files that were written whole and what failed entries left. It answers
+// the page's questions about names ({op: 'choose' | 'shown', id}) with
+// {op: 'answer', id, value}. Every name it posts comes with `shown`, the
+// core's way of showing it.
 'use strict';
 
+// With a folder, the archive and the outputs share it, as they do in the
+// user's Arena2 folder; with a file alone, each has its own.
+const FOLDER = '/arena2';
 const ARCHIVE_FOLDER = '/archive';
 const OUTPUT_FOLDER = '/output';
 
 let named = []; // the names the extractor showed, in order
 let outcome = null;
+// What the core's messages call the module's folders, in the user's words.
+let userFolders = [];
 
 function post(message) {
   self.postMessage(message);
 }
 
+function escaped(text) {
+  return Module.UTF8ToString(Module.ccall('kestrune_escaped', 'number', ['string'], [text]));
+}
+
+// A name or a line of the core's, as the page shows it.
+function shown(text) {
+  return escaped(userFolders.reduce((line, [folder, user]) => line.replaceAll(folder, user), text));
+}
+
 var Module = {
-  print: (line) => post({ op: 'log', line }),
   printErr: (line) => post({ op: 'log', line }),
   page: {
     showFileName(name) {
       named.push(name);
-      post({ op: 'fileName', name });
+      post({ op: 'fileName', name: shown(name) });
     },
     setProgressRange: (total) => post({ op: 'range', total }),
     setProgressPos: (pos) => post({ op: 'pos', pos }),
     enableClose: (on) => post({ op: 'enableClose', on }),
     showWarning: (text, caption) => post({ op: 'warning', text, caption }),
-    finished(extracted, cause) {
-      outcome = { extracted, cause };
+    log: (line) => post({ op: 'log', line: shown(line) }),
+    finished(status, cause) {
+      outcome = { status, cause: shown(cause) };
     },
   },
   onRuntimeInitialized() {
@@ -51,36 +68,34 @@ var Module = {
 
 importScripts('kestrune.js');
 
-// The extractor names a file once the one before it was written and closed,
-// and the command clears the name once the last one was: a file is whole
-// when a name follows its own. It must also be there under that name, as an
-// output file only gets its name once it is complete.
-function wholeFiles() {
-  const whole = named.filter((name, i) => name !== '' && i + 1 < named.length);
-  return whole.filter((name) => outputExists(name)).map(outputFile);
+// An output gets its final name only once it is whole, and each run starts
+// from empty folders: every output under a name the extractor showed is
+// whole, whatever came after it.
+function wholeFiles(folder) {
+  const names = named.filter((name, i) => name !== '' && named.indexOf(name) === i);
+  return names
+    .filter((name) => Module.PAGEFS.isOutput(folder + '/' + name))
+    .map(outputFile(folder));
 }
 
 // What a failed entry left behind: the bytes it expanded before the fault,
 // kept under a name of the extractor's that says they are not the file.
-function leftovers(whole) {
-  const isFile = (name) => Module.FS.isFile(Module.FS.stat(OUTPUT_FOLDER + '/' + name).mode);
-  const names = Module.FS.readdir(OUTPUT_FOLDER).filter((name) => name !== '.' && name !== '..');
-  return names
-    .filter((name) => isFile(name) && !whole.some((file) => file.name === name))
-    .map(outputFile);
+function leftovers(folder, whole) {
+  return Module.FS.readdir(folder)
+    .filter((name) => !whole.some((file) => file.name === name))
+    .filter((name) => Module.PAGEFS.isOutput(folder + '/' + name))
+    .map(outputFile(folder));
 }
 
-function outputExists(name) {
-  return Module.FS.analyzePath(OUTPUT_FOLDER + '/' + name).exists;
-}
+const outputFile = (folder) => (name) => ({
+  name,
+  shown: shown(name),
+  blob: Module.PAGEFS.blob(folder + '/' + name),
+});
 
-function outputFile(name) {
-  return { name, blob: Module.BLOBFS.blob(OUTPUT_FOLDER + '/' + name) };
-}
-
-function mount(type, options, folder) {
+function mount(folder, options) {
   Module.FS.mkdir(folder);
-  Module.FS.mount(type, options, folder);
+  Module.FS.mount(Module.PAGEFS, options, folder);
 }
 
 function unmount(folder) {
@@ -88,28 +103,74 @@ function unmount(folder) {
   Module.FS.rmdir(folder);
 }
 
+// The folders of this run: where the archive is, and where the outputs go.
+function folders(intoFolder) {
+  return intoFolder ? [FOLDER, FOLDER] : [ARCHIVE_FOLDER, OUTPUT_FOLDER];
+}
+
 // Every run starts from empty folders, so that nothing of an earlier run
-// can pass for this one's.
-function extract(archive) {
+// can pass for this one's. `folderName` is the user's Arena2 folder when
+// the outputs are to go there.
+function extract(archive, folderName) {
   named = [];
   outcome = null;
+  const [archiveFolder, outputFolder] = folders(folderName !== null);
+  userFolders =
+    folderName !== null
+      ? [[FOLDER + '/', folderName + '/']]
+      : [
+          [ARCHIVE_FOLDER + '/', ''],
+          [OUTPUT_FOLDER + '/', ''],
+        ];
   // A dropped file always has a name, but not always one a folder can hold.
   const name = archive && (/^\.{0,2}$/.test(archive.name) ? 'PACKED.DAT' : archive.name);
-  mount(Module.FILEFS, { file: archive, name }, ARCHIVE_FOLDER);
-  mount(Module.BLOBFS, {}, OUTPUT_FOLDER);
+  mount(archiveFolder, { file: archive, name });
+  if (outputFolder !== archiveFolder) mount(outputFolder, {});
   try {
     const started = performance.now();
-    const source = archive ? ARCHIVE_FOLDER + '/' + name : '';
-    Module.ccall('kestrune_extract', null, ['string', 'string'], [source, OUTPUT_FOLDER]);
+    const source = archive ? archiveFolder + '/' + name : '';
+    Module.ccall('kestrune_extract', null, ['string', 'string'], [source, outputFolder]);
     const seconds = (performance.now() - started) / 1000;
-    const files = wholeFiles();
-    post({ op: 'done', ...outcome, files, leftovers: leftovers(files), seconds });
+    const files = wholeFiles(outputFolder);
+    post({
+      op: 'done',
+      ...outcome,
+      notAnArchive: outcome.status === 'damaged' && !hasArchiveLayout(source),
+      files,
+      leftovers: leftovers(outputFolder, files),
+      seconds,
+    });
   } catch (error) {
     post({ op: 'broken', what: String(error) });
   } finally {
-    unmount(OUTPUT_FOLDER);
-    unmount(ARCHIVE_FOLDER);
+    if (outputFolder !== archiveFolder) unmount(outputFolder);
+    unmount(archiveFolder);
   }
 }
 
-self.onmessage = ({ data }) => extract(data.archive);
+function hasArchiveLayout(path) {
+  return Module.ccall('kestrune_has_archive_layout', 'number', ['string'], [path]) !== 0;
+}
+
+// The core's choice of the archive among a folder's regular files.
+function choose(names) {
+  const chosen = Module.UTF8ToString(
+    Module.ccall('kestrune_choose_archive', 'number', ['string'], [names.join('/')]),
+  );
+  if (chosen === '') return null;
+  const [name, ...others] = chosen.split('/');
+  return { name, others };
+}
+
+const questions = {
+  choose: ({ names }) => choose(names),
+  shown: ({ texts }) => texts.map(escaped),
+};
+
+self.onmessage = ({ data }) => {
+  if (data.op === 'extract') {
+    extract(data.archive, data.folderName);
+  } else {
+    post({ op: 'answer', id: data.id, value: questions[data.op](data) });
+  }
+};

@@ -1,24 +1,43 @@
 // Uses the page in headless Chromium, or Firefox, as a person would, served
 // from a local server of its own:
 //   - it starts ready, and Extract with nothing chosen shows the "More
-//     information needed" box, dismissed from the keyboard;
+//     information needed" box, dismissed from the keyboard, which then is
+//     back on Extract;
 //   - the sample set as the file input, Extract by keyboard: both downloads
-//     match samples/SHA256SUMS, and the decoder's lines are in the log;
+//     match samples/SHA256SUMS, the decoder's lines are in the log, and the
+//     focus is on the results;
 //   - a damaged copy shows the "Extract failed" box, offers no file under
 //     its own name that is not whole (what the failed entry expanded comes
-//     under the extractor's name for it), and the page then unpacks the
-//     sample again;
+//     under the extractor's name for it), and the earlier downloads are
+//     gone; a copy whose entry 1 cannot be reached offers entry 0 as whole;
+//     files that are no archive, and one that is gone when it is read, are
+//     said to be so; the page then unpacks the sample again, also dropped,
+//     and, as a file alone, one whose entry 0 has the archive's own name;
+//   - a name is shown as the core shows it, isolated from the text around;
 //   - where the browser has a directory picker, the Arena2 folder path
 //     writes both files into the folder, found as packed.dat in any case (a
 //     folder of the origin's private file system stands in for the picker,
-//     which a test cannot answer); elsewhere the page offers no such button;
+//     which a test cannot answer); the folder's own archive is never
+//     replaced by an entry stored under its name in any case; a folder
+//     without the archive, a refused permission and a folder that fails
+//     the writes are each said as such; elsewhere the page offers no such
+//     button;
+//   - served with its own policy as a header, the page works; with a policy
+//     that forbids compiling the module, it says so without advising a
+//     reload;
 //   - no request went anywhere but to the page's own files.
-// Screenshots before, during and after at 1280x800 and at a phone's width go
-// to SHOTS; the "during" ones need LARGE, an archive slow enough to catch.
+// With LARGE, an archive that takes many of the file reader's windows: its
+// outputs must match, byte for byte, those of the native program
+// (KESTRUNE_CLI, by default build/release/cli/kestrune-cli), and the page's
+// time is printed beside the native program's on one core, for people to
+// judge. Screenshots before, during and after at 1280x800 and at a phone's
+// width go to SHOTS; the "during" ones need LARGE, an archive slow enough
+// to catch.
 //
 //   [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE]
 //
 // Every wait is bounded; the browser's profile is made afresh and removed.
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import {
   existsSync,
@@ -32,7 +51,8 @@ import {
 } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { delimiter, extname, join, resolve } from 'node:path';
+import { delimiter, dirname, extname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const [site, samples, shots, large] = process.argv.slice(2).map((arg) => resolve(arg));
@@ -69,9 +89,12 @@ function check(ok, what) {
   if (!ok) failures += 1;
 }
 
-// The page's own files, and every request the server saw.
+// The page's own files, and every request the server saw. With `policy`
+// set, every response carries it as the Content-Security-Policy header, as
+// a host may send it.
 const ownFiles = new Set(['/', ...readdirSync(site).map((name) => '/' + name)]);
 const served = [];
+let policy = null;
 const server = createServer((request, response) => {
   const path = new URL(request.url, 'http://localhost').pathname;
   served.push(path);
@@ -80,7 +103,9 @@ const server = createServer((request, response) => {
     response.writeHead(404).end();
     return;
   }
-  response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+  const headers = { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' };
+  if (policy) headers['Content-Security-Policy'] = policy;
+  response.writeHead(200, headers);
   response.end(readFileSync(join(site, file)));
 });
 await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
@@ -146,14 +171,39 @@ console.log(`page test in ${await browser.version()}`);
 const requested = [];
 const page = await browser.newPage();
 page.on('request', (request) => requested.push(request.url()));
-page.on('pageerror', (error) => check(false, `no script error (${error.message})`));
+// Under a policy that refuses the module, its refusal is the error expected.
+let scriptErrorsExpected = false;
+page.on('pageerror', (error) => {
+  if (!scriptErrorsExpected) check(false, `no script error (${error.message})`);
+});
 
-// Damaged: the sample cut in half, so that a chunk finds no stream header.
 const sample = join(samples, 'PACKED.DAT');
 const whole = readFileSync(sample);
-const damaged = join(work, 'damaged', 'PACKED.DAT');
-mkdirSync(join(work, 'damaged'));
-writeFileSync(damaged, whole.subarray(0, whole.length >> 1));
+
+// Copies of the sample with a directory record changed: a record's name
+// field, and its data offset 13 bytes after the name's start.
+const nameAt = (name) => whole.indexOf(Buffer.from(name + '\0', 'latin1'));
+function withName(entryName, stored) {
+  const bytes = Buffer.from(whole);
+  bytes.fill(0, nameAt(entryName), nameAt(entryName) + 13);
+  bytes.write(stored, nameAt(entryName), 'latin1');
+  return bytes;
+}
+function withDataOffset(entryName, offset) {
+  const bytes = Buffer.from(whole);
+  bytes.writeInt32LE(offset, nameAt(entryName) + 13);
+  return bytes;
+}
+
+// Writes `bytes` as work/FOLDER/NAME for the file input.
+function fixture(folder, name, bytes) {
+  mkdirSync(join(work, folder), { recursive: true });
+  writeFileSync(join(work, folder, name), bytes);
+  return join(work, folder, name);
+}
+// Damaged: the sample cut in half, so that a chunk finds no stream header.
+const damaged = fixture('damaged', 'PACKED.DAT', whole.subarray(0, whole.length >> 1));
+const DAMAGE = 'The archive is damaged: ';
 
 const text = (selector) => page.$eval(selector, (element) => element.textContent);
 // The whole page, but for a modal box: that one is drawn over the window.
@@ -203,7 +253,13 @@ async function showingPage(wait) {
 
 // Waits for the command to end.
 const idle = () =>
-  showingPage(page.waitForFunction(() => !document.getElementById('extract').disabled, WAIT));
+  showingPage(
+    page.waitForFunction(
+      () => document.getElementById('extract').getAttribute('aria-disabled') === 'false',
+      WAIT,
+    ),
+  );
+const focused = () => page.evaluate(() => document.activeElement.id);
 
 // Waits for the warning box, checks its texts and dismisses it with Enter;
 // with `shot`, first takes screenshots of it.
@@ -244,12 +300,41 @@ async function downloadAll() {
   return offered.map(({ name }) => ({ name, bytes: readFileSync(join(downloads, name)) }));
 }
 
+// The links offered now. The page's policy lets no script read a blob:
+// URL, so what is revoked is watched where the page revokes it.
+const offeredLinks = () =>
+  page.$$eval('#downloads a[download]', (links) => links.map((link) => link.href));
+const watchRevoked = () =>
+  page.evaluate(() => {
+    const revoke = URL.revokeObjectURL;
+    window.revoked = [];
+    URL.revokeObjectURL = (url) => {
+      window.revoked.push(url);
+      revoke.call(URL, url);
+    };
+  });
+const revoked = () => page.evaluate(() => window.revoked);
+
+// Both files offered, each matching SHA256SUMS.
+const bothWhole = (files) =>
+  files.length === 2 && files.every(({ name, bytes }) => sums.get(name) === sha256(bytes));
+
+async function extractSample(what) {
+  await choose(sample);
+  await pressExtract();
+  await idle();
+  check(bothWhole(await downloadAll()), what);
+}
+
 // Load.
 const loadStarted = Date.now();
 await page.goto(origin + '/', { waitUntil: 'load' });
 await idle();
 const loadTime = Date.now() - loadStarted;
-check(true, `page ready in ${loadTime} ms`);
+check(
+  (await text('#status')) === '' && (await focused()) !== 'extract',
+  `page ready in ${loadTime} ms, with nothing to say`,
+);
 check(
   (await text('#privacy')).includes('nothing is uploaded'),
   'the page says nothing leaves the machine',
@@ -266,14 +351,16 @@ check(
 await pressExtract();
 await expectWarning('More information needed', 'Please specify source file and destination path.');
 await idle();
+check((await focused()) === 'extract', 'the closed box gives the focus back to Extract');
 
 // The sample.
 await choose(sample);
 await shoot('1-before');
-let started = Date.now();
+const started = Date.now();
 await pressExtract();
 await idle();
-let elapsed = Date.now() - started;
+const elapsed = Date.now() - started;
+check((await focused()) === 'results-heading', 'the focus is on the results after Extract');
 let files = await downloadAll();
 check(files.length === 2, `two downloads (${files.map((file) => file.name).join(', ')})`);
 const expanded = new Map(files.map(({ name, bytes }) => [name, bytes]));
@@ -288,6 +375,8 @@ check(seconds >= 0, `the sample extracted in ${seconds} s in the module (${elaps
 await page.click('#log-box summary');
 await shoot('3-after');
 await page.click('#log-box summary');
+const sampleLinks = await offeredLinks();
+await watchRevoked();
 
 // A damaged copy: the failure box, no partial download, and the page goes on.
 await choose(damaged);
@@ -299,6 +388,17 @@ await expectWarning(
 );
 await idle();
 check((await text('#log')).includes('Error: '), 'the log holds the decoder\'s "Error: " line');
+check((await text('#status')).startsWith(DAMAGE), `the status says the archive is damaged`);
+check(
+  (await text('#log')).includes("'DAGGER.SND.part'") &&
+    !/\/(archive|output|arena2)\//.test(await text('#log')),
+  "the log names the user's files, not the module's paths",
+);
+const revokedLinks = await revoked();
+check(
+  sampleLinks.length === 2 && sampleLinks.every((link) => revokedLinks.includes(link)),
+  "the earlier run's downloads are revoked",
+);
 await shoot('4-failed-after');
 files = await downloadAll();
 check(
@@ -319,80 +419,284 @@ check(
     ),
   `the failed entry's bytes are offered as such (${leftovers.map((file) => `${file.name}, ${file.bytes.length} bytes`).join(', ')})`,
 );
-await choose(sample);
+
+// Entry 0 written whole is offered as whole, though entry 1 cannot start.
+await choose(fixture('unreachable', 'PACKED.DAT', withDataOffset('DAGGER.SND', 0x7ffffff0)));
+await pressExtract();
+await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.');
+await idle();
+files = await downloadAll();
+check(
+  files.length === 1 &&
+    files[0].name === 'ARCH3D.BSA' &&
+    sums.get('ARCH3D.BSA') === sha256(files[0].bytes) &&
+    !(await text('#downloads')).includes('incomplete'),
+  `entry 0 is offered whole when entry 1 cannot start (${files.map((file) => file.name).join(', ')})`,
+);
+check(
+  (await text('#status')).startsWith(`${DAMAGE}only ARCH3D.BSA was extracted in full`),
+  `the status names the one whole file (${await text('#status')})`,
+);
+
+// Files that are no archive. The damaged run before left its label and bar;
+// a new run starts without them.
+const notArchives = [
+  { what: 'a PNG', bytes: readFileSync(join(site, 'icon.png')) },
+  { what: 'a file cut inside the archive header', bytes: whole.subarray(0, 5) },
+];
+for (const [i, { what, bytes }] of notArchives.entries()) {
+  await choose(fixture(`not-archive-${i}`, `PACKED${i}.DAT`, bytes));
+  await pressExtract();
+  await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.');
+  await idle();
+  check(
+    (await text('#status')).startsWith('This file is not a PACKED.DAT archive'),
+    `${what}: the status says it is no archive (${await text('#status')})`,
+  );
+  check(
+    (await text('#file-label')) === '' &&
+      (await page.$eval('#progress', (bar) => bar.value === 0)) &&
+      (await page.$$('#downloads li')).length === 0,
+    `${what}: no label, no progress and no download are left from the run before`,
+  );
+}
+
+// The archive goes away between its choice and Extract.
+const vanishing = fixture('vanishing', 'PACKED.DAT', whole);
+await choose(vanishing);
+rmSync(vanishing);
+await pressExtract();
+await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.');
+await idle();
+check(
+  /PACKED\.DAT.*cannot be read/.test(await text('#log')),
+  `a file that cannot be read is said to be so (${(await text('#log')).trim()})`,
+);
+
+// A name is shown as the core shows it: the invisible format characters
+// escaped, and inside <bdi>, so that it cannot reorder the line.
+await choose(fixture('shown', 'evil\u202egpj.DAT', whole));
+check(
+  (await page.$eval('#chosen bdi', (name) => name.textContent)) === 'evil\\u{202E}gpj.DAT',
+  `the file's name is escaped inside <bdi> (${await text('#chosen')})`,
+);
+
+await extractSample('after the failures the sample extracts again');
+
+// A file dropped onto the page is the archive.
+await page.evaluate((base64) => {
+  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  const dropped = new DataTransfer();
+  dropped.items.add(new File([bytes], 'Dropped.DAT'));
+  const drop = new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true });
+  document.getElementById('drop').dispatchEvent(drop);
+}, whole.toString('base64'));
+await page.waitForFunction(
+  () => document.getElementById('chosen').textContent.startsWith('Dropped.DAT'),
+  WAIT,
+);
+await pressExtract();
+await idle();
+files = await downloadAll();
+check(bothWhole(files), 'a dropped archive extracts');
+
+// With the file alone, the outputs go elsewhere than the archive's folder:
+// an entry stored under the archive's own name replaces nothing there.
+await choose(fixture('own-name', 'OWN.DAT', withName('ARCH3D.BSA', 'OWN.DAT')));
 await pressExtract();
 await idle();
 files = await downloadAll();
 check(
-  files.length === 2 && files.every(({ name, bytes }) => sums.get(name) === sha256(bytes)),
-  'after the failure the sample extracts again',
+  files.length === 2 &&
+    sha256(files.find(({ name }) => name === 'OWN.DAT')?.bytes ?? '') === sums.get('ARCH3D.BSA'),
+  `with the file alone, an entry stored under the archive's name is extracted (${files.map((file) => file.name).join(', ')})`,
 );
 
-// The folder path, into a folder of the origin's private file system.
-async function extractIntoFolder() {
-  await page.evaluate(async (base64) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const root = await navigator.storage.getDirectory();
-    const folder = await root.getDirectoryHandle('Arena2', { create: true });
-    const writable = await (
-      await folder.getFileHandle('packed.dat', { create: true })
-    ).createWritable();
-    await writable.write(bytes);
-    await writable.close();
-    window.showDirectoryPicker = async () => folder;
-  }, whole.toString('base64'));
+// The folder path, into folders of the origin's private file system: each
+// made afresh from `files` (name to bytes, or null for a folder), and given
+// by the stand-in picker. With `unlike`, the source of an object that runs
+// in the page, the picker gives a folder of the same name and files that
+// behaves as that object's members say.
+async function pickFolder(name, files, unlike = null) {
+  const encoded = Object.entries(files).map(([file, bytes]) => [
+    file,
+    bytes?.toString('base64') ?? null,
+  ]);
+  await page.evaluate(
+    async (folderName, contents) => {
+      const root = await navigator.storage.getDirectory();
+      await root.removeEntry(folderName, { recursive: true }).catch(() => {});
+      const folder = await root.getDirectoryHandle(folderName, { create: true });
+      for (const [file, base64] of contents) {
+        if (base64 === null) {
+          await folder.getDirectoryHandle(file, { create: true });
+          continue;
+        }
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const writable = await (
+          await folder.getFileHandle(file, { create: true })
+        ).createWritable();
+        await writable.write(bytes);
+        await writable.close();
+      }
+      window.picked = folder;
+    },
+    name,
+    encoded,
+  );
+  if (unlike) {
+    await page.evaluate(`{
+      const folder = window.picked;
+      window.picked = {
+        name: folder.name,
+        values: () => folder.values(),
+        getFileHandle: (...args) => folder.getFileHandle(...args),
+        ...${unlike},
+      };
+    }`);
+  }
+  await page.evaluate(() => {
+    window.showDirectoryPicker = async () => window.picked;
+  });
+  const before = await text('#chosen');
   await page.click('#pick-folder');
   await page.waitForFunction(
-    () => document.getElementById('chosen').textContent.startsWith('Folder'),
+    (earlier) => {
+      const chosen = document.getElementById('chosen').textContent;
+      return chosen !== earlier && chosen.startsWith('Folder');
+    },
     WAIT,
+    before,
   );
-  await pressExtract();
-  await idle();
-  await page.waitForFunction(() => document.querySelectorAll('#downloads li').length === 2, WAIT);
-  const written = await page.evaluate(async () => {
-    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('Arena2');
+}
+
+// Every file of the folder, by name, with its SHA-256.
+const folderHashes = (name) =>
+  page.evaluate(async (folderName) => {
+    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle(folderName);
     const hashes = {};
-    for (const name of ['ARCH3D.BSA', 'DAGGER.SND']) {
-      const file = await (await folder.getFileHandle(name)).getFile();
-      const digest = await crypto.subtle.digest('SHA-256', await file.arrayBuffer());
-      hashes[name] = [...new Uint8Array(digest)]
+    for await (const [file, handle] of folder.entries()) {
+      if (handle.kind !== 'file') continue;
+      const digest = await crypto.subtle.digest(
+        'SHA-256',
+        await (await handle.getFile()).arrayBuffer(),
+      );
+      hashes[file] = [...new Uint8Array(digest)]
         .map((byte) => byte.toString(16).padStart(2, '0'))
         .join('');
     }
     return hashes;
-  });
-  for (const [name, hash] of Object.entries(written)) {
-    check(sums.get(name) === hash, `${name} written into the folder matches SHA256SUMS`);
+  }, name);
+
+const FAILED = ['Extract failed', 'Extract failed. Please check your paths and try again.'];
+
+async function extractIntoFolder() {
+  await pickFolder('Arena2', { 'packed.dat': whole });
+  await pressExtract();
+  await idle();
+  await page.waitForFunction(() => document.querySelectorAll('#downloads li').length === 2, WAIT);
+  check((await focused()) === 'results-heading', "the focus is on the folder's files");
+  const written = await folderHashes('Arena2');
+  for (const name of ['ARCH3D.BSA', 'DAGGER.SND']) {
+    check(sums.get(name) === written[name], `${name} written into the folder matches SHA256SUMS`);
   }
   await shoot('5-folder');
 
-  // A folder that refuses the files: the failure box, and the files offered
-  // as downloads instead.
-  await page.evaluate(async () => {
-    const arena2 = await (await navigator.storage.getDirectory()).getDirectoryHandle('Arena2');
-    const refusing = {
-      name: 'Arena2 (read-only)',
-      values: () => arena2.values(),
-      getFileHandle: async () => {
-        throw new DOMException('The user did not allow it.', 'NotAllowedError');
-      },
-    };
-    window.showDirectoryPicker = async () => refusing;
-  });
-  await page.click('#pick-folder');
-  await page.waitForFunction(
-    () => document.getElementById('chosen').textContent.includes('read-only'),
-    WAIT,
+  // An entry stored under the name of the folder's archive, in any case,
+  // would replace it: the core refuses it, and the archive stays as it was.
+  for (const stored of ['PACKED.DAT', 'packed.dat']) {
+    const archive = withName('ARCH3D.BSA', stored);
+    await pickFolder(`Own name ${stored}`, { 'PACKED.DAT': archive });
+    await pressExtract();
+    await expectWarning(...FAILED);
+    await idle();
+    const left = await folderHashes(`Own name ${stored}`);
+    check(
+      Object.keys(left).join() === 'PACKED.DAT' && left['PACKED.DAT'] === sha256(archive),
+      `entry 0 stored as ${stored}: the folder's PACKED.DAT stays as it was (${Object.keys(left).join(', ')})`,
+    );
+    check(
+      (await text('#status')).startsWith(`${DAMAGE}nothing was extracted in full`),
+      `entry 0 stored as ${stored}: the page says nothing was extracted (${await text('#status')})`,
+    );
+  }
+
+  // A folder without the archive: only regular files count.
+  await pickFolder('No archive', { 'README.TXT': Buffer.from('not it'), 'PACKED.DAT': null });
+  check(
+    (await text('#chosen')) === 'Folder No archive holds no PACKED.DAT.',
+    `a folder without the archive is said to be so (${await text('#chosen')})`,
   );
   await pressExtract();
-  await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.');
-  await idle();
-  check((await text('#log')).includes('did not allow'), 'the log says why the folder took no file');
-  files = await downloadAll();
-  check(
-    files.length === 2 && files.every(({ name, bytes }) => sums.get(name) === sha256(bytes)),
-    'a folder that refuses the files leaves them as downloads',
+  await expectWarning(
+    'More information needed',
+    'Please specify source file and destination path.',
   );
+  await idle();
+
+  // The folder refuses: the permission, the files, or their writes. Each
+  // leaves the folder as it was.
+  const refusals = [
+    {
+      what: 'a refused write permission',
+      unlike: `({
+        queryPermission: async () => 'prompt',
+        requestPermission: async () => 'denied',
+      })`,
+      box: false,
+      says: 'The browser may not write into Refusing 0; nothing was extracted.',
+    },
+    {
+      what: 'a folder that refuses the files',
+      unlike: `({
+        getFileHandle: async () => {
+          throw new DOMException('The user did not allow it.', 'NotAllowedError');
+        },
+      })`,
+      box: true,
+      logs: 'did not allow',
+    },
+    {
+      what: 'a write that fails',
+      unlike: `({
+        getFileHandle: async () => ({
+          createWritable: async () => ({
+            write: async () => {
+              throw new DOMException('The disk is full.', 'QuotaExceededError');
+            },
+            close: async () => {},
+            abort: async () => {
+              window.aborted = (window.aborted ?? 0) + 1;
+            },
+          }),
+        }),
+      })`,
+      box: true,
+      logs: 'The disk is full.',
+      aborted: true,
+    },
+  ];
+  for (const [i, { what, unlike, box, says, logs, aborted }] of refusals.entries()) {
+    await page.evaluate(() => {
+      window.aborted = 0;
+    });
+    await pickFolder(`Refusing ${i}`, { 'PACKED.DAT': whole }, unlike);
+    await pressExtract();
+    if (box) await expectWarning(...FAILED);
+    await idle();
+    const left = await folderHashes(`Refusing ${i}`);
+    check(Object.keys(left).join() === 'PACKED.DAT', `${what}: nothing is written into the folder`);
+    if (says) check((await text('#status')) === says, `${what}: the status says "${says}"`);
+    if (logs) check((await text('#log')).includes(logs), `${what}: the log says why`);
+    if (aborted) {
+      check((await page.evaluate(() => window.aborted)) === 1, `${what}: the file is given up`);
+    }
+    files = await downloadAll();
+    check(
+      box ? bothWhole(files) : files.length === 0,
+      `${what}: ${box ? 'the files are offered as downloads instead' : 'nothing is offered'}`,
+    );
+  }
 }
 
 // Where the browser has no directory picker, the page offers only downloads.
@@ -405,7 +709,31 @@ if (await page.evaluate(() => 'showDirectoryPicker' in window)) {
   );
 }
 
-// During: a large archive, caught while it is being written.
+// The native program, for the large archive's bytes and time.
+const nativeProgram =
+  process.env.KESTRUNE_CLI ??
+  join(dirname(fileURLToPath(import.meta.url)), '../../build/release/cli/kestrune-cli');
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+// Runs the native program once on `archive`, on one core where taskset is
+// there; returns its wall time in seconds.
+function runNative(archive, out) {
+  rmSync(out, { recursive: true, force: true });
+  let command = [nativeProgram, '-q', archive, out];
+  try {
+    command = [onPath('taskset'), '-c', '0', ...command];
+  } catch {
+    // Without taskset the run may use every core.
+  }
+  const begun = process.hrtime.bigint();
+  execFileSync(command[0], command.slice(1), { stdio: 'ignore' });
+  return Number(process.hrtime.bigint() - begun) / 1e9;
+}
+
+// A large archive: caught while it is being written; then extracted in
+// rounds of one run in the page and one of the native program, whose
+// ratio is taken within each round; its outputs compared with the native
+// program's, byte for byte.
 if (large) {
   await page.reload({ waitUntil: 'load' });
   await idle();
@@ -415,16 +743,74 @@ if (large) {
     await page.click('#extract');
     await page.waitForFunction(() => document.getElementById('progress').value > 0, WAIT);
     await page.screenshot({ path: join(shots, `2-during-${screen.name}.png`), fullPage: true });
-    started = Date.now();
     await idle();
-    elapsed = Date.now() - started;
-    check(true, `large archive finished ${elapsed} ms after the shot`);
   }
   await page.setViewport(SCREENS[0]);
-  await page.click('#extract');
-  await idle();
-  console.log(`large archive: ${await text('#status')}`);
+  const native = existsSync(nativeProgram);
+  const nativeOut = join(work, 'native');
+  const rounds = [];
+  for (let i = 0; i < 7; ++i) {
+    await page.click('#extract');
+    await idle();
+    const inPage = Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]);
+    rounds.push({ inPage, natively: native ? runNative(large, nativeOut) : NaN });
+  }
+  // Where the test can look into the worker, each byte of the archive was
+  // read from the File about once a run. (Firefox's driver keeps no hold of
+  // a worker's realm across a reload.)
+  const worker = firefox ? undefined : page.workers().at(-1);
+  if (worker) {
+    const fetched = await worker.evaluate(() => Module.PAGEFS.fetched);
+    const perRun = fetched / (SCREENS.length + rounds.length) / statSync(large).size;
+    check(
+      perRun < 1.05,
+      `each byte of the large archive read about once a run (${perRun.toFixed(3)} times)`,
+    );
+  }
+  files = await downloadAll();
+  if (native) {
+    check(
+      files.length === 2 &&
+        files.every(({ name, bytes }) => readFileSync(join(nativeOut, name)).equals(bytes)),
+      `the large archive's files are byte for byte the native program's (${files.map((file) => `${file.name}, ${file.bytes.length} bytes`).join('; ')})`,
+    );
+    const figure = (pick) => median(rounds.map(pick));
+    console.log(
+      `large archive, medians of ${rounds.length} rounds: the page ` +
+        `${figure((round) => round.inPage).toFixed(2)} s in the module, the native program ` +
+        `${figure((round) => round.natively).toFixed(3)} s on one core; the page takes ` +
+        `${figure((round) => round.inPage / round.natively).toFixed(2)}x its time`,
+    );
+  } else {
+    check(false, `the native program to compare the large archive with (${nativeProgram})`);
+  }
 }
+
+// Served with its own policy as a header, as a host may send it, the page
+// works; under a policy that forbids compiling the module it says that it
+// cannot start, and does not advise a reload, which would meet the same.
+const ownPolicy = readFileSync(join(site, 'index.html'), 'utf8').match(
+  /http-equiv="Content-Security-Policy"\s+content="([^"]+)"/,
+)[1];
+policy = ownPolicy;
+await page.reload({ waitUntil: 'load' });
+await idle();
+await extractSample('served with its policy as a header, the page extracts the sample');
+policy = "default-src 'self'";
+scriptErrorsExpected = true;
+await page.reload({ waitUntil: 'load' });
+await showingPage(
+  page.waitForFunction(
+    () => document.getElementById('status').textContent.startsWith('The unpacker cannot start'),
+    WAIT,
+  ),
+);
+check(
+  !(await text('#status')).includes('reload'),
+  `a module the policy refuses: no advice to reload (${await text('#status')})`,
+);
+policy = null;
+scriptErrorsExpected = false;
 
 // Nothing but the page's own files.
 // blob: and data: URLs name bytes already in the browser: the page's own

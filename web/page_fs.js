@@ -1,0 +1,156 @@
+// PAGEFS: a folder of the page. It may hold the archive the user picked,
+// read-only under the name given with it, and every file created in it is
+// an output whose bytes go straight into Blobs, which the browser may keep
+// on disk, never into the module's memory. Mounted once as the Arena2
+// folder, it holds both, so that the core's checks of file identities see
+// the archive and the outputs side by side, as in the real folder; stat()
+// gives each node its own inode number (Emscripten's node id) on one device.
+//
+// The archive is read through a window of the File: FileReaderSync is cheap
+// per byte but dear per call. A read after a seek fetches little, as the
+// extractor may want no more than a record there; each read that carries on
+// where the last window ends fetches twice as much as the last, up to
+// WINDOW. The windows before stay at hand, up to WINDOWS of them, the
+// smallest given up first: the extractor steps back to where a chunk's
+// stream ended, and between the entries reads records at the file's start
+// before it goes on where it was. So every byte is fetched about once, and
+// only the windows are held, never the File. An output takes only appending writes and truncation to nothing,
+// which is all that the extractor does; folders, names, renames and
+// removals are MEMFS's.
+mergeInto(LibraryManager.library, {
+  $PAGEFS__deps: ['$FS', '$MEMFS'],
+  $PAGEFS: {
+    FIRST_FETCH: 16 * 1024,
+    WINDOW: 4 * 1024 * 1024,
+    WINDOWS: 3,
+    reader: null,
+    fetched: 0, // bytes read from Files so far, for whoever measures the window
+    mount: function (mount) {
+      var root = PAGEFS.createNode(null, '/', {{{ cDefine('S_IFDIR') }}} | 511, 0);
+      var file = mount.opts.file;
+      if (file) {
+        var node = MEMFS.createNode(root, mount.opts.name, {{{ cDefine('S_IFREG') }}} | 292, 0);
+        node.node_ops = { getattr: MEMFS.node_ops.getattr, setattr: PAGEFS.refuseChange };
+        node.stream_ops = PAGEFS.archive_stream_ops;
+        node.file = file;
+        node.usedBytes = file.size;
+        node.windows = []; // {start, bytes}, the last one fetched last
+        node.fetch = 0;
+      }
+      return root;
+    },
+    createNode: function (parent, name, mode, dev) {
+      var node = MEMFS.createNode(parent, name, mode, dev);
+      if (FS.isDir(node.mode)) {
+        node.node_ops = Object.assign({}, node.node_ops, { mknod: PAGEFS.createNode });
+      } else if (FS.isFile(node.mode)) {
+        node.node_ops = PAGEFS.output_node_ops;
+        node.stream_ops = PAGEFS.output_stream_ops;
+        node.parts = [];
+      }
+      return node;
+    },
+    // Whether `path` is an output, rather than the archive or a folder.
+    isOutput: function (path) {
+      var found = FS.analyzePath(path);
+      return found.exists && FS.isFile(found.object.mode) && found.object.parts !== undefined;
+    },
+    // The output's bytes as one Blob, made of its parts without copying them.
+    blob: function (path) {
+      if (!PAGEFS.isOutput(path)) {
+        throw new FS.ErrnoError({{{ cDefine('EINVAL') }}});
+      }
+      return new Blob(FS.lookupPath(path).node.parts);
+    },
+    refuseChange: function () {
+      throw new FS.ErrnoError({{{ cDefine('EROFS') }}});
+    },
+    // Fetches a window of the archive that starts at `position` and holds at
+    // least `length` bytes where the file has them.
+    fill: function (node, position, length) {
+      var last = node.windows[node.windows.length - 1];
+      var carriesOn = last !== undefined && position === last.start + last.bytes.length;
+      node.fetch = carriesOn ? Math.min(2 * node.fetch, PAGEFS.WINDOW) : PAGEFS.FIRST_FETCH;
+      var end = Math.min(node.usedBytes, position + Math.max(length, node.fetch));
+      PAGEFS.reader = PAGEFS.reader || new FileReaderSync();
+      var bytes;
+      try {
+        bytes = new Uint8Array(PAGEFS.reader.readAsArrayBuffer(node.file.slice(position, end)));
+      } catch (error) {
+        // The file changed or went away since it was picked.
+      }
+      if (!bytes || bytes.length === 0) {
+        throw new FS.ErrnoError({{{ cDefine('EIO') }}});
+      }
+      PAGEFS.fetched += bytes.length;
+      if (node.windows.length === PAGEFS.WINDOWS) {
+        var smallest = 0;
+        node.windows.forEach(function (window, i) {
+          if (window.bytes.length < node.windows[smallest].bytes.length) smallest = i;
+        });
+        node.windows.splice(smallest, 1);
+      }
+      var window = { start: position, bytes: bytes };
+      node.windows.push(window);
+      return window;
+    },
+    // The window that holds the byte at `position`, if one does.
+    windowAt: function (node, position) {
+      return node.windows.find(function (window) {
+        return position >= window.start && position < window.start + window.bytes.length;
+      });
+    },
+    archive_stream_ops: {
+      llseek: function (stream, offset, whence) {
+        return MEMFS.stream_ops.llseek(stream, offset, whence);
+      },
+      read: function (stream, buffer, offset, length, position) {
+        var node = stream.node;
+        var wanted = Math.max(0, Math.min(length, node.usedBytes - position));
+        var done = 0;
+        while (done < wanted) {
+          var at = position + done;
+          var window = PAGEFS.windowAt(node, at) || PAGEFS.fill(node, at, wanted - done);
+          var from = at - window.start;
+          var size = Math.min(wanted - done, window.bytes.length - from);
+          buffer.set(window.bytes.subarray(from, from + size), offset + done);
+          done += size;
+        }
+        return done;
+      },
+    },
+    output_node_ops: {
+      getattr: function (node) {
+        return MEMFS.node_ops.getattr(node);
+      },
+      setattr: function (node, attr) {
+        if (attr.size !== undefined && attr.size !== node.usedBytes) {
+          if (attr.size !== 0) {
+            throw new FS.ErrnoError({{{ cDefine('EPERM') }}});
+          }
+          node.parts = [];
+          node.usedBytes = 0;
+        }
+        if (attr.mode !== undefined) node.mode = attr.mode;
+        if (attr.timestamp !== undefined) node.timestamp = attr.timestamp;
+      },
+    },
+    output_stream_ops: {
+      llseek: function (stream, offset, whence) {
+        return MEMFS.stream_ops.llseek(stream, offset, whence);
+      },
+      write: function (stream, buffer, offset, length, position) {
+        var node = stream.node;
+        if (position !== node.usedBytes) {
+          throw new FS.ErrnoError({{{ cDefine('ESPIPE') }}});
+        }
+        if (length > 0) {
+          node.parts.push(new Blob([buffer.subarray(offset, offset + length)]));
+          node.usedBytes += length;
+          node.timestamp = Date.now();
+        }
+        return length;
+      },
+    },
+  },
+});
