@@ -52,8 +52,10 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Building and extracting need no more than these.
 packages=(cmake make g++ qt6-base-dev)
-# The tests and the benchmarks; the fuzzing run adds clang (install_clang).
-test_packages=(googletest libgtest-dev libbenchmark-dev time)
+# The tests and the benchmarks, and a virtual X server and xdotool for the
+# desktop entry's window-class test; the fuzzing run adds clang
+# (install_clang).
+test_packages=(googletest libgtest-dev libbenchmark-dev time xvfb xdotool)
 # The Debian package: rsvg-convert (the icon's test), dpkg-shlibdeps and file
 # (its Depends), lintian, the desktop validators and man.
 package_packages=(librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils man-db)
