@@ -31,4 +31,14 @@ if [ "${1:-}" = --keep-server ]; then
     exec timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1
 fi
 
-exec timeout "${KESTRUNE_WINE_TIMEOUT:-120}" wine "$@"
+# A Windows program that crashes ends with its exception's code; a SIGSEGV
+# of Wine's own loader (status 139), now and then on its way out under load,
+# is Wine's, and the program is run once more.
+status=0
+timeout "${KESTRUNE_WINE_TIMEOUT:-120}" wine "$@" || status=$?
+if [ "$status" -eq 139 ]; then
+    echo "wine-run.sh: Wine itself crashed (SIGSEGV); running $1 again" >&2
+    status=0
+    timeout "${KESTRUNE_WINE_TIMEOUT:-120}" wine "$@" || status=$?
+fi
+exit "$status"
