@@ -189,6 +189,11 @@ function withName(entryName, stored) {
   bytes.write(stored, nameAt(entryName), 'latin1');
   return bytes;
 }
+function withSize(entryName, size) {
+  const bytes = Buffer.from(whole);
+  bytes.writeInt32LE(size, nameAt(entryName) - 8);
+  return bytes;
+}
 function withDataOffset(entryName, offset) {
   const bytes = Buffer.from(whole);
   bytes.writeInt32LE(offset, nameAt(entryName) + 13);
@@ -620,6 +625,23 @@ async function extractIntoFolder() {
       `entry 0 stored as ${stored}: the page says nothing was extracted (${await text('#status')})`,
     );
   }
+
+  // A negative size is damage: the good file already in the folder stays.
+  const negative = withSize('ARCH3D.BSA', -1);
+  const good = Buffer.from('the good ARCH3D.BSA');
+  await pickFolder('Negative size', { 'PACKED.DAT': negative, 'ARCH3D.BSA': good });
+  await pressExtract();
+  await expectWarning(...FAILED);
+  await idle();
+  const kept = await folderHashes('Negative size');
+  check(
+    kept['ARCH3D.BSA'] === sha256(good) && Object.keys(kept).length === 2,
+    `a negative size leaves the folder's ARCH3D.BSA as it was (${Object.keys(kept).join(', ')})`,
+  );
+  check(
+    (await text('#status')).startsWith(DAMAGE),
+    `a negative size is damage (${await text('#status')})`,
+  );
 
   // A folder without the archive: only regular files count.
   await pickFolder('No archive', { 'README.TXT': Buffer.from('not it'), 'PACKED.DAT': null });
