@@ -108,6 +108,12 @@ public:
         return bits;
     }
 
+    // The next `count` bits (up to 16), first bit lowest, left in hand;
+    // those not in hand read as 0.
+    std::uint32_t Peek(std::uint32_t count) const {
+        return static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));
+    }
+
     // All the bits in hand (fewer than 8). The cursor is left empty, so the
     // next Gather() or Need() tries the stream again.
     std::uint32_t TakeAll() { return Take(m_nCount); }
@@ -206,6 +212,7 @@ public:
     bool RanOut() const { return false; }
     void RunOut() {}
     std::uint32_t Count() const { return m_bits.Count(); }
+    std::uint32_t Peek(std::uint32_t count) const { return m_bits.Peek(count); }
     std::uint32_t Take(std::uint32_t count) { return m_bits.Take(count); }
     std::uint32_t TakeAll() { return m_bits.TakeAll(); }
     std::uint32_t TakeByte() { return m_bits.Take(8); }

@@ -199,6 +199,9 @@ public:
         m_nCount += thenCount;
     }
     constexpr bool Need(std::uint32_t count) const { return m_nCount >= count; }
+    constexpr std::uint32_t Peek(std::uint32_t count) const {
+        return static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));
+    }
     constexpr std::uint32_t Take(std::uint32_t count) {
         const auto bits = static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));
         m_nBits >>= count;
@@ -213,12 +216,12 @@ private:
 };
 
 // Each length code with each of its extra values gives its length and takes
-// exactly its own bits.
-constexpr bool LengthTreeDecodesEveryCode() {
+// exactly its own bits, through `read`: a tree or the computed decoder.
+template <typename Read> constexpr bool DecodesEveryLengthCode(Read read) {
     for (const tcLengthCode& code : LENGTH_CODES) {
         for (std::uint32_t extra = 0; extra < (1u << code.extraBits); ++extra) {
             tcCodeBits bits(code.bits, extra, code.extraBits);
-            if (ReadLength(bits) != code.base + extra || bits.Count() != 0) {
+            if (read(bits) != code.base + extra || bits.Count() != 0) {
                 return false;
             }
         }
@@ -228,12 +231,12 @@ constexpr bool LengthTreeDecodesEveryCode() {
 
 // Each distance code, with 2 low bits and with each window's, gives its
 // high code above the low bits and takes exactly its own bits and those.
-constexpr bool DistanceTreeDecodesEveryCode() {
+template <typename Read> constexpr bool DecodesEveryDistanceCode(Read read) {
     for (std::uint32_t high = 0; high < 64; ++high) {
         for (const std::uint32_t lowBits : {2u, 4u, 5u, 6u}) {
             for (const std::uint32_t low : {0u, 1u, (1u << lowBits) - 1}) {
                 tcCodeBits bits(DISTANCE_CODES[high], low, lowBits);
-                if (ReadDistance(bits, lowBits) != (high << lowBits | low) || bits.Count() != 0) {
+                if (read(bits, lowBits) != (high << lowBits | low) || bits.Count() != 0) {
                     return false;
                 }
             }
@@ -242,7 +245,13 @@ constexpr bool DistanceTreeDecodesEveryCode() {
     return true;
 }
 
-static_assert(LengthTreeDecodesEveryCode());
-static_assert(DistanceTreeDecodesEveryCode());
+static_assert(DecodesEveryLengthCode([](tcCodeBits& bits) { return ReadLength(bits); }));
+static_assert(DecodesEveryLengthCode([](tcCodeBits& bits) { return DecodeLength(bits); }));
+static_assert(DecodesEveryDistanceCode([](tcCodeBits& bits, std::uint32_t lowBits) {
+    return ReadDistance(bits, lowBits);
+}));
+static_assert(DecodesEveryDistanceCode([](tcCodeBits& bits, std::uint32_t lowBits) {
+    return DecodeDistance(bits, lowBits);
+}));
 
 } // namespace
