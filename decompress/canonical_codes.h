@@ -10,28 +10,36 @@
 // codes of one length are consecutive numbers, counting down as the symbol
 // counts up, and every shorter code lies above every longer one. So the
 // code's length follows from the few thresholds where the length changes,
-// and the symbol from the code's value: symbol = C - code, where C, fixed per
-// code length, is the last code of that length plus the symbol of its first.
+// and the symbol from the code's value: symbol = top - code, where top, fixed
+// per code length, is the highest code of that length plus its symbol.
 // decompressor.cpp checks at compile time that these decode every code of
 // fixed_codes.h, as the trees do.
 
-// The low 8 bits of `value` in reverse order.
+// The low 8 bits of `value` in reverse order: the products spread copies of
+// the byte so that each bit lands once in its mirrored place, in 32 bits.
 constexpr std::uint32_t ReverseByte(std::uint32_t value) {
-    value = ((value & 0xF0u) >> 4) | ((value & 0x0Fu) << 4);
-    value = ((value & 0xCCu) >> 2) | ((value & 0x33u) << 2);
-    return ((value & 0xAAu) >> 1) | ((value & 0x55u) << 1);
+    const std::uint32_t byte = value & 0xFFu;
+    const std::uint32_t spread = ((byte * 0x0802u) & 0x22110u) | ((byte * 0x8020u) & 0x88440u);
+    return ((spread * 0x10101u) >> 16) & 0xFFu;
 }
 
 // The length codes: 2 to 7 bits. The code's index among them, in the order
 // of fixed_codes.h, gives the length: below 8 the lengths 3, 2, 4, 5 to 9;
 // from 8 on, index 7 + k has k extra bits on a base of 8 + 2^k.
 template <typename Bits> constexpr std::uint32_t DecodeLength(Bits& bits) {
-    const std::uint32_t code = ReverseByte(bits.Peek(7)) >> 1; // 7 bits, left-justified
-    const std::uint32_t below2 = code < 0x60, below3 = code < 0x30, below4 = code < 0x18,
-                        below5 = code < 0x08, below6 = code < 0x02;
-    const std::uint32_t codeBits = 2 + below2 + below3 + below4 + below5 + below6;
-    const std::uint32_t last = 3 + 3 * (below2 + below3 + below4) + 2 * below5 + below6;
-    const std::uint32_t index = last - (code >> (7 - codeBits));
+    const std::uint32_t first = bits.Peek(8);
+    const std::uint32_t code = ReverseByte(first) >> 1; // 7 bits, left-justified
+    // overN: whether the code is longer than N bits, which its first bits
+    // tell as read, without the reversal and with no branch: where the next
+    // token starts waits only for these.
+    const std::uint32_t over2 = (first & 3) != 3;
+    const std::uint32_t over3 = ((first & 1) == 0) & ((first & 6) != 6);
+    const std::uint32_t over4 = ((first & 3) == 0) & ((first & 0xC) != 0xC);
+    const std::uint32_t over5 = (first & 0xF) == 0;
+    const std::uint32_t over6 = (first & 0x3F) == 0;
+    const std::uint32_t codeBits = 2 + over2 + over3 + over4 + over5 + over6;
+    const std::uint32_t top = 3 + 3 * (over2 + over3 + over4) + 2 * over5 + over6;
+    const std::uint32_t index = top - (code >> (7 - codeBits));
     bits.Take(codeBits);
     const bool withExtra = index >= 8;
     const std::uint32_t extraBits = withExtra ? index - 7 : 0;
@@ -43,13 +51,17 @@ template <typename Bits> constexpr std::uint32_t DecodeLength(Bits& bits) {
 // The distance codes: 2 to 8 bits, the high code the code's index; the low
 // bits follow.
 template <typename Bits> constexpr std::uint32_t DecodeDistance(Bits& bits, std::uint32_t lowBits) {
-    const std::uint32_t code = ReverseByte(bits.Peek(8)); // 8 bits, left-justified
-    const std::uint32_t below2 = code < 0xC0, below4 = code < 0xA0, below5 = code < 0x80,
-                        below6 = code < 0x44, below7 = code < 0x10;
-    const std::uint32_t codeBits = 2 + 2 * below2 + below4 + below5 + below6 + below7;
-    const std::uint32_t last =
-        3 + 9 * below2 + 10 * below4 + 16 * below5 + 17 * below6 + 8 * below7;
-    const std::uint32_t high = last - (code >> (8 - codeBits));
+    const std::uint32_t first = bits.Peek(8);
+    const std::uint32_t code = ReverseByte(first); // 8 bits, left-justified
+    // overN as in DecodeLength.
+    const std::uint32_t over2 = (first & 3) != 3;
+    const std::uint32_t over4 = ((first & 1) == 0) | ((first & 6) == 0);
+    const std::uint32_t over5 = (first & 1) == 0;
+    const std::uint32_t over6 = ((first & 1) == 0) & (((first & 2) == 0) | ((first & 0x3C) == 0));
+    const std::uint32_t over7 = (first & 0xF) == 0;
+    const std::uint32_t codeBits = 2 + 2 * over2 + over4 + over5 + over6 + over7;
+    const std::uint32_t top = 3 + 9 * over2 + 10 * over4 + 16 * over5 + 17 * over6 + 8 * over7;
+    const std::uint32_t high = top - (code >> (8 - codeBits));
     bits.Take(codeBits);
     return (high << lowBits) | bits.Take(lowBits);
 }

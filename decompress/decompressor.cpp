@@ -245,6 +245,16 @@ template <typename Read> constexpr bool DecodesEveryDistanceCode(Read read) {
     return true;
 }
 
+constexpr bool ReversesEveryByte() {
+    for (std::uint32_t byte = 0; byte < 256; ++byte) {
+        if (ReverseByte(byte) != ReverseBits(byte, 8)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(ReversesEveryByte());
 static_assert(DecodesEveryLengthCode([](tcCodeBits& bits) { return ReadLength(bits); }));
 static_assert(DecodesEveryLengthCode([](tcCodeBits& bits) { return DecodeLength(bits); }));
 static_assert(DecodesEveryDistanceCode([](tcCodeBits& bits, std::uint32_t lowBits) {
