@@ -34,21 +34,24 @@ namespace {
 constexpr std::uint32_t SHORT_COPY = 16;
 
 // `length` bytes from `from` to `out`, ranges that do not overlap. Up to
-// SHORT_COPY bytes take two fixed-size moves that overlap each other in the
-// middle, whatever the length within their size class.
+// SHORT_COPY bytes take fixed-size moves that overlap each other, whatever
+// the length within their size class: from 2 to 8 bytes, four moves of 2
+// bytes spread evenly from end to end, no two more than 2 bytes apart, so
+// that the lengths most copies have share one path with no branch to miss.
 inline void CopyApart(std::uint8_t* out, const std::uint8_t* from, std::uint32_t length) {
+    const auto move2 = [out, from](std::uint32_t at) { std::memcpy(out + at, from + at, 2); };
     if (length > SHORT_COPY) {
         std::memcpy(out, from, length);
-    } else if (length >= 8) {
+    } else if (length > 8) {
         std::memcpy(out, from, 8);
         std::memcpy(out + length - 8, from + length - 8, 8);
-    } else if (length >= 4) {
-        std::memcpy(out, from, 4);
-        std::memcpy(out + length - 4, from + length - 4, 4);
+    } else if (length >= 2) {
+        move2(0);
+        move2((length - 2) / 3);
+        move2((length - 2) * 2 / 3);
+        move2(length - 2);
     } else {
         out[0] = from[0];
-        out[length / 2] = from[length / 2];
-        out[length - 1] = from[length - 1];
     }
 }
 
