@@ -100,7 +100,7 @@ public:
 
     std::uint32_t Count() const { return m_nCount; }
 
-    // The next `count` bits (up to 8), first bit lowest; they must be in hand.
+    // The next `count` bits (up to 16), first bit lowest; they must be in hand.
     std::uint32_t Take(std::uint32_t count) {
         const auto bits = static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));
         m_nBits >>= count;

@@ -51,7 +51,7 @@ template <typename Bits> constexpr std::uint32_t DecodeLength(Bits& bits) {
 // The distance codes: 2 to 8 bits, the high code the code's index; the low
 // bits follow.
 template <typename Bits> constexpr std::uint32_t DecodeDistance(Bits& bits, std::uint32_t lowBits) {
-    const std::uint32_t first = bits.Peek(8);
+    const std::uint32_t first = bits.Peek(14);
     const std::uint32_t code = ReverseByte(first); // 8 bits, left-justified
     // overN as in DecodeLength.
     const std::uint32_t over2 = (first & 3) != 3;
@@ -62,6 +62,7 @@ template <typename Bits> constexpr std::uint32_t DecodeDistance(Bits& bits, std:
     const std::uint32_t codeBits = 2 + 2 * over2 + over4 + over5 + over6 + over7;
     const std::uint32_t top = 3 + 9 * over2 + 10 * over4 + 16 * over5 + 17 * over6 + 8 * over7;
     const std::uint32_t high = top - (code >> (8 - codeBits));
-    bits.Take(codeBits);
-    return (high << lowBits) | bits.Take(lowBits);
+    // One step past the code and its low bits, which the next token waits on.
+    bits.Take(codeBits + lowBits);
+    return (high << lowBits) | ((first >> codeBits) & ((1u << lowBits) - 1));
 }
