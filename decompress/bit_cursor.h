@@ -100,12 +100,18 @@ public:
 
     std::uint32_t Count() const { return m_nCount; }
 
-    // The next `count` bits (up to 8), first bit lowest; they must be in hand.
+    // The next `count` bits (up to 16), first bit lowest; they must be in hand.
     std::uint32_t Take(std::uint32_t count) {
         const auto bits = static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));
         m_nBits >>= count;
         m_nCount -= count;
         return bits;
+    }
+
+    // The next `count` bits (up to 16), first bit lowest, left in hand;
+    // those not in hand read as 0.
+    std::uint32_t Peek(std::uint32_t count) const {
+        return static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));
     }
 
     // All the bits in hand (fewer than 8). The cursor is left empty, so the
@@ -206,6 +212,7 @@ public:
     bool RanOut() const { return false; }
     void RunOut() {}
     std::uint32_t Count() const { return m_bits.Count(); }
+    std::uint32_t Peek(std::uint32_t count) const { return m_bits.Peek(count); }
     std::uint32_t Take(std::uint32_t count) { return m_bits.Take(count); }
     std::uint32_t TakeAll() { return m_bits.TakeAll(); }
     std::uint32_t TakeByte() { return m_bits.Take(8); }

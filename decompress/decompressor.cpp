@@ -34,21 +34,24 @@ namespace {
 constexpr std::uint32_t SHORT_COPY = 16;
 
 // `length` bytes from `from` to `out`, ranges that do not overlap. Up to
-// SHORT_COPY bytes take two fixed-size moves that overlap each other in the
-// middle, whatever the length within their size class.
+// SHORT_COPY bytes take fixed-size moves that overlap each other, whatever
+// the length within their size class: from 2 to 8 bytes, four moves of 2
+// bytes spread evenly from end to end, no two more than 2 bytes apart, so
+// that the lengths most copies have share one path with no branch to miss.
 inline void CopyApart(std::uint8_t* out, const std::uint8_t* from, std::uint32_t length) {
+    const auto move2 = [out, from](std::uint32_t at) { std::memcpy(out + at, from + at, 2); };
     if (length > SHORT_COPY) {
         std::memcpy(out, from, length);
-    } else if (length >= 8) {
+    } else if (length > 8) {
         std::memcpy(out, from, 8);
         std::memcpy(out + length - 8, from + length - 8, 8);
-    } else if (length >= 4) {
-        std::memcpy(out, from, 4);
-        std::memcpy(out + length - 4, from + length - 4, 4);
+    } else if (length >= 2) {
+        move2(0);
+        move2((length - 2) / 3);
+        move2((length - 2) * 2 / 3);
+        move2(length - 2);
     } else {
         out[0] = from[0];
-        out[length / 2] = from[length / 2];
-        out[length - 1] = from[length - 1];
     }
 }
 
@@ -199,6 +202,9 @@ public:
         m_nCount += thenCount;
     }
     constexpr bool Need(std::uint32_t count) const { return m_nCount >= count; }
+    constexpr std::uint32_t Peek(std::uint32_t count) const {
+        return static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));
+    }
     constexpr std::uint32_t Take(std::uint32_t count) {
         const auto bits = static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));
         m_nBits >>= count;
@@ -213,12 +219,12 @@ private:
 };
 
 // Each length code with each of its extra values gives its length and takes
-// exactly its own bits.
-constexpr bool LengthTreeDecodesEveryCode() {
+// exactly its own bits, through `read`: a tree or the computed decoder.
+template <typename Read> constexpr bool DecodesEveryLengthCode(Read read) {
     for (const tcLengthCode& code : LENGTH_CODES) {
         for (std::uint32_t extra = 0; extra < (1u << code.extraBits); ++extra) {
             tcCodeBits bits(code.bits, extra, code.extraBits);
-            if (ReadLength(bits) != code.base + extra || bits.Count() != 0) {
+            if (read(bits) != code.base + extra || bits.Count() != 0) {
                 return false;
             }
         }
@@ -228,12 +234,12 @@ constexpr bool LengthTreeDecodesEveryCode() {
 
 // Each distance code, with 2 low bits and with each window's, gives its
 // high code above the low bits and takes exactly its own bits and those.
-constexpr bool DistanceTreeDecodesEveryCode() {
+template <typename Read> constexpr bool DecodesEveryDistanceCode(Read read) {
     for (std::uint32_t high = 0; high < 64; ++high) {
         for (const std::uint32_t lowBits : {2u, 4u, 5u, 6u}) {
             for (const std::uint32_t low : {0u, 1u, (1u << lowBits) - 1}) {
                 tcCodeBits bits(DISTANCE_CODES[high], low, lowBits);
-                if (ReadDistance(bits, lowBits) != (high << lowBits | low) || bits.Count() != 0) {
+                if (read(bits, lowBits) != (high << lowBits | low) || bits.Count() != 0) {
                     return false;
                 }
             }
@@ -242,7 +248,23 @@ constexpr bool DistanceTreeDecodesEveryCode() {
     return true;
 }
 
-static_assert(LengthTreeDecodesEveryCode());
-static_assert(DistanceTreeDecodesEveryCode());
+constexpr bool ReversesEveryByte() {
+    for (std::uint32_t byte = 0; byte < 256; ++byte) {
+        if (ReverseByte(byte) != ReverseBits(byte, 8)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(ReversesEveryByte());
+static_assert(DecodesEveryLengthCode([](tcCodeBits& bits) { return ReadLength(bits); }));
+static_assert(DecodesEveryLengthCode([](tcCodeBits& bits) { return DecodeLength(bits); }));
+static_assert(DecodesEveryDistanceCode([](tcCodeBits& bits, std::uint32_t lowBits) {
+    return ReadDistance(bits, lowBits);
+}));
+static_assert(DecodesEveryDistanceCode([](tcCodeBits& bits, std::uint32_t lowBits) {
+    return DecodeDistance(bits, lowBits);
+}));
 
 } // namespace

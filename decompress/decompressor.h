@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "decompress/bit_cursor.h"
 #include "decompress/bitstream.h"
+#include "decompress/canonical_codes.h"
 #include "decompress/code_trees.h"
 #include "decompress/decoder_log.h"
 #include "decompress/token.h"
@@ -102,14 +104,25 @@ inline void tcDecompressor::ReadToken(Bits& bits, tcToken& token, std::uint32_t 
         return;
     }
     token.nType = tcTokenType::Copy;
-    token.nLength = ReadLength(bits);
+    // With the whole token in hand, the codes are computed; read one byte at
+    // a time, each branch of a tree asks only for the bits it uses.
+    constexpr bool IN_HAND = std::is_same_v<Bits, tcRefilledBits>;
+    if constexpr (IN_HAND) {
+        token.nLength = DecodeLength(bits);
+    } else {
+        token.nLength = ReadLength(bits);
+    }
     if (token.nLength == END_OF_STREAM_LENGTH && !bits.RanOut()) {
         token.nType = tcTokenType::EndOfStream;
         return;
     }
     // Length-2 copies always take 2 low bits, so they reach at most 256 back.
-    token.nDistance =
-        token.nLength == 2 ? ReadDistance(bits, 2) : ReadDistance(bits, dictionaryBits);
+    if constexpr (IN_HAND) {
+        token.nDistance = DecodeDistance(bits, token.nLength == 2 ? 2 : dictionaryBits);
+    } else {
+        token.nDistance =
+            token.nLength == 2 ? ReadDistance(bits, 2) : ReadDistance(bits, dictionaryBits);
+    }
     if (bits.RanOut()) {
         token.nType = tcTokenType::EndOfInput;
     }

@@ -5,9 +5,9 @@
 
 // The format's fixed codes of lengths and distances, each code's bits in the
 // order they are read. Nothing reads these while decoding: the trees of
-// code_trees.h decode them in code, and decompressor.cpp checks at compile
-// time that the trees decode every code listed here, as the tests do at run
-// time through the whole decoder.
+// code_trees.h and the arithmetic of canonical_codes.h decode them in code,
+// and decompressor.cpp checks at compile time that both decode every code
+// listed here, as the tests do at run time through the whole decoder.
 
 struct tcLengthCode {
     std::string_view bits;
