@@ -65,8 +65,9 @@ tcArchiveReader::tcArchiveReader(const std::string& path)
 tcArchiveReader::tcArchiveReader(const std::string& path, tcFilePtr file)
     : m_path(path), m_streamBuffer(std::make_unique<char[]>(ARCHIVE_STREAM_BUFFER)),
       m_file(std::move(file)), m_identity(IdentityOf(m_file.get())) {
-    // The decoder takes the archive one byte at a time from the stream's
-    // buffer; a larger one than the default means far fewer reads of the file.
+    // The decoder reads ahead from the stream a few KiB at a time and steps
+    // back after each chunk; a buffer larger than the default keeps those
+    // steps within it, so that the file is read far fewer times.
     std::setvbuf(m_file.get(), m_streamBuffer.get(), _IOFBF, ARCHIVE_STREAM_BUFFER);
     std::uint8_t bytes[ARCHIVE_HEADER_SIZE];
     ReadExactly(bytes, "archive header");

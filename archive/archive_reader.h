@@ -19,8 +19,8 @@ public:
 
 // An archive that was read but whose content is at fault: a header or record
 // cut short, an offset that cannot be reached, a stored name that cannot be
-// used. what() begins with DamagedArchive(). Told apart where the read or seek fails, since only there is it
-// known whether the system or the bytes are to blame.
+// used. what() begins with DamagedArchive(). Told apart where the read or seek fails, since only
+// there is it known whether the system or the bytes are to blame.
 class tcArchiveDamage : public tcArchiveError {
 public:
     using tcArchiveError::tcArchiveError;

@@ -1,5 +1,7 @@
 #include "archive/layout.h"
 
+#include "archive/utf8_text.h"
+
 #include <algorithm>
 #include <array>
 
@@ -26,43 +28,17 @@ constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 // characters: beyond every code point, so it equals only itself.
 constexpr char32_t NOT_UTF8 = 0x110000;
 
-void AppendUtf8(std::string& text, char32_t point) {
-    if (point < 0x80) {
-        text += static_cast<char>(point);
-    } else if (point < 0x800) {
-        text += static_cast<char>(0xC0 | point >> 6);
-        text += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | point >> 12);
-        text += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
-
 // The first character of `text`, removed from it: its code point, or
-// NOT_UTF8 plus the byte for a byte that does not start a UTF-8 sequence.
+// NOT_UTF8 plus the byte for a byte where no well-formed character starts.
 char32_t TakeCharacter(std::string_view& text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0x80                    ? 1
-                               : lead >= 0xC2 && lead <= 0xDF ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    char32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-        if ((next & 0xC0) != 0x80) {
-            text.remove_prefix(1);
-            return NOT_UTF8 + lead;
-        }
-        point = point << 6 | (next & 0x3Fu);
-    }
-    if (length == 0) {
+    const tcUtf8Character character = FirstCharacter(text);
+    if (character.length == 0) {
+        const auto byte = static_cast<unsigned char>(text[0]);
         text.remove_prefix(1);
-        return NOT_UTF8 + lead;
+        return NOT_UTF8 + byte;
     }
-    text.remove_prefix(length);
-    return point;
+    text.remove_prefix(character.length);
+    return character.point;
 }
 
 // Windows ignores case in file names; of the letters a stored name can hold

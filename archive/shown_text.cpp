@@ -1,5 +1,7 @@
 #include "archive/shown_text.h"
 
+#include "archive/utf8_text.h"
+
 #include <cstdint>
 
 namespace {
@@ -40,35 +42,10 @@ void AppendCodePoint(std::string& shown, char32_t point) {
     shown += "\\u{" + digits + "}";
 }
 
-// The length of the UTF-8 sequence that `text` starts with when it encodes
-// a character that may be shown as it is, else 0; `point` is its code
-// point. Overlong forms, surrogates and code points past U+10FFFF are not
-// UTF-8; U+0080 to U+009F are controls.
-std::size_t PrintableSequence(std::string_view text, char32_t& point) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead >= 0x20 && lead < 0x7F) {
-        point = lead;
-        return 1;
-    }
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || text.size() < length) {
-        return 0;
-    }
-    point = lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        point = point << 6 | (next & 0x3Fu);
-    }
-    constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool valid = point >= SMALLEST[length] && point <= 0x10FFFF &&
-                       !(point >= 0xD800 && point <= 0xDFFF) && !(point >= 0x80 && point <= 0x9F);
-    return valid ? length : 0;
+// Whether a well-formed character may be shown as it is: not a control,
+// C0 or C1, nor DEL.
+bool IsPrintable(char32_t point) {
+    return point >= 0x20 && point != 0x7F && !(point >= 0x80 && point <= 0x9F);
 }
 
 } // namespace
@@ -77,15 +54,14 @@ std::string Escaped(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());
     while (!text.empty()) {
-        char32_t point = 0;
-        const std::size_t length = PrintableSequence(text, point);
-        if (length != 0) {
-            if (IsFormatCharacter(point)) {
-                AppendCodePoint(shown, point);
+        const tcUtf8Character character = FirstCharacter(text);
+        if (character.length != 0 && IsPrintable(character.point)) {
+            if (IsFormatCharacter(character.point)) {
+                AppendCodePoint(shown, character.point);
             } else {
-                shown.append(text.substr(0, length));
+                shown.append(text.substr(0, character.length));
             }
-            text.remove_prefix(length);
+            text.remove_prefix(character.length);
             continue;
         }
         static constexpr char LOWER_HEX[] = "0123456789abcdef";

@@ -99,27 +99,28 @@ TEST_F(FileSystem, NothingReplacesTheArchive) {
     struct {
         const char* name;
         const char* stored;
-        std::function<std::string()> place; // puts the archive, returns the path the user names
+        fs::path home;                      // the folder that holds the archive itself
+        std::function<std::string()> place; // adds any link, returns the path the user names
         tcExtractStatus status;
         std::string cause;
     } const cases[] = {
-        {"StoredAsItsName", "PACKED.DAT", [&] { return (out / "PACKED.DAT").string(); },
+        {"StoredAsItsName", "PACKED.DAT", out, [&] { return (out / "PACKED.DAT").string(); },
          tcExtractStatus::Damaged, "it is the archive's own name"},
-        {"StoredInAnotherCase", "packed.dat", [&] { return (out / "PACKED.DAT").string(); },
+        {"StoredInAnotherCase", "packed.dat", out, [&] { return (out / "PACKED.DAT").string(); },
          tcExtractStatus::Damaged, "it is the archive's own name"},
-        {"StoredAsTheLinkNamedIt", "ARCH3D.BSA",
+        {"StoredAsTheLinkNamedIt", "ARCH3D.BSA", real,
          [&] {
              fs::create_symlink(real / "PACKED.DAT", out / "ARCH3D.BSA");
              return (out / "ARCH3D.BSA").string();
          },
          tcExtractStatus::Damaged, "it is the archive's own name"},
-        {"StoredAsTheFileTheLinkLeadsTo", "Packed.Dat",
+        {"StoredAsTheFileTheLinkLeadsTo", "Packed.Dat", out,
          [&] {
              fs::create_symlink(out / "PACKED.DAT", real / "LINK.DAT");
              return (real / "LINK.DAT").string();
          },
          tcExtractStatus::Damaged, "it is the archive's own name"},
-        {"StoredAsAHardLinkOfIt", "OTHER.DAT",
+        {"StoredAsAHardLinkOfIt", "OTHER.DAT", out,
          [&] {
              fs::create_hard_link(out / "PACKED.DAT", out / "OTHER.DAT");
              return (out / "PACKED.DAT").string();
@@ -133,8 +134,7 @@ TEST_F(FileSystem, NothingReplacesTheArchive) {
             fs::create_directory(folder);
         }
         const tcBytes packed = BuildArchive({ImplodedEntry(c.stored, arch, 4)});
-        const fs::path file = std::string(c.name) == "StoredAsTheLinkNamedIt" ? real / "PACKED.DAT"
-                                                                              : out / "PACKED.DAT";
+        const fs::path file = c.home / "PACKED.DAT";
         WriteFile(file, packed);
         const std::string named = c.place();
         const tcExtractResult result = Run(named, Output());
