@@ -100,6 +100,14 @@ public:
 
     std::uint32_t Count() const { return m_nCount; }
 
+    // All the bits in hand, the next one lowest.
+    std::uint64_t Word() const { return m_nBits; }
+    // Drops the next `count` bits (up to 63), which must be in hand.
+    void Skip(std::uint32_t count) {
+        m_nBits >>= count;
+        m_nCount -= count;
+    }
+
     // The next `count` bits (up to 16), first bit lowest; they must be in hand.
     std::uint32_t Take(std::uint32_t count) {
         const auto bits = static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));

@@ -1,6 +1,7 @@
 #include "decompress/decompressor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -135,26 +136,98 @@ tcBitCursor tcDecompressor::ReadTokenCarefully(tcBitCursor bits, tcToken& token)
     return bits;
 }
 
+namespace {
+
+// A literal takes 9 bits: its flag 0, then the byte. Six in a row take 54
+// of the 56 bits or more that a refill gives.
+constexpr std::uint32_t LITERAL_BITS = 9;
+constexpr std::uint32_t RUN_LITERALS = 6;
+constexpr std::uint32_t RUN_BITS = RUN_LITERALS * LITERAL_BITS;
+
+// The flags of six literals in a row.
+constexpr std::uint64_t RunFlags() {
+    std::uint64_t flags = 0;
+    for (std::uint32_t i = 0; i < RUN_LITERALS; ++i) {
+        flags |= std::uint64_t{1} << (i * LITERAL_BITS);
+    }
+    return flags;
+}
+
+} // namespace
+
+// A token's flag says literal or copy, a branch that no predictor foresees
+// where the two are mixed. So literals are taken a run at a time: the first
+// flag that is set among the next six ends the run, and each of the six
+// bytes they would carry is stored with no branch, those past the run onto
+// the byte where it ends. The copy that follows overwrites that byte, and
+// where none follows, the byte it held is put back. Then one branch,
+// foreseen mostly right, tells whether a copy follows.
+template <std::uint32_t DICTIONARY_BITS>
+bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
+                                 std::uint32_t roomyEnd) {
+    tcBitCursor bits = cursor;
+    std::uint32_t at = stored;
+    bool more = true;
+    while (at < roomyEnd && bits.RefillWord()) {
+        const std::uint64_t word = bits.Word();
+        // The first flag set ends the run, or the bit past six literals.
+        const auto runBits = static_cast<std::uint32_t>(
+            std::countr_zero((word & RunFlags()) | std::uint64_t{1} << RUN_BITS));
+        const std::uint32_t literals = runBits / LITERAL_BITS;
+        std::uint8_t* const run = dst + at;
+        const std::uint8_t untouched = run[literals];
+        for (std::uint32_t i = 0; i < RUN_LITERALS; ++i) {
+            run[std::min(i, literals)] = static_cast<std::uint8_t>(word >> (i * LITERAL_BITS + 1));
+        }
+        at += literals;
+        bits.Skip(runBits);
+        if (runBits == RUN_BITS) {
+            continue;
+        }
+        if (!bits.RefillWord()) {
+            run[literals] = untouched;
+            continue;
+        }
+        tcRefilledBits refilled(bits);
+        refilled.Take(1);
+        const std::uint32_t length = DecodeLength(refilled);
+        if (length == END_OF_STREAM_LENGTH) {
+            run[literals] = untouched;
+            more = false;
+            break;
+        }
+        // Length-2 copies always take 2 low bits, so they reach at most 256 back.
+        const std::uint32_t distance = DecodeDistance(refilled, length == 2 ? 2 : DICTIONARY_BITS);
+        Copy(dst, at, distance + 1, length);
+        at += length;
+    }
+    cursor = bits;
+    stored = at;
+    return more;
+}
+
+// Below roomyEnd, the output has room for a run of literals and the longest
+// copy.
+constexpr std::uint32_t ROOM = RUN_LITERALS + LONGEST_COPY;
+
 template <std::uint32_t DICTIONARY_BITS>
 void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
     std::uint32_t stored = 0;        // not count itself: a store into dst may alias it
     std::uint32_t windowAdvance = 0; // how far m_nWindowPos moves
     tcBitCursor bits(*m_pBitstream, tcBitCursor::tcFetch::ReadAhead);
+    const std::uint32_t roomyEnd = limit > ROOM ? limit - ROOM : 0;
     tcToken token{};
     for (;;) {
+        const bool more = ExpandRoomy<DICTIONARY_BITS>(bits, dst, stored, roomyEnd);
+        windowAdvance = stored;
+        if (!more) {
+            break;
+        }
+        // Where the buffer runs short or the limit is near: one token, the
+        // careful way.
         if (bits.RefillWord()) [[likely]] {
             tcRefilledBits refilled(bits);
             ReadToken(refilled, token, DICTIONARY_BITS);
-            // A literal takes 9 of the 56 bits or more in hand, which leaves
-            // enough for any token: the next one needs no refill.
-            if (token.nType == tcTokenType::Literal) {
-                dst[stored++] = token.nLiteral;
-                windowAdvance = stored;
-                if (stored >= limit) {
-                    break;
-                }
-                ReadToken(refilled, token, DICTIONARY_BITS);
-            }
         } else {
             bits = ReadTokenCarefully<DICTIONARY_BITS>(bits, token);
         }
@@ -248,16 +321,6 @@ template <typename Read> constexpr bool DecodesEveryDistanceCode(Read read) {
     return true;
 }
 
-constexpr bool ReversesEveryByte() {
-    for (std::uint32_t byte = 0; byte < 256; ++byte) {
-        if (ReverseByte(byte) != ReverseBits(byte, 8)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-static_assert(ReversesEveryByte());
 static_assert(DecodesEveryLengthCode([](tcCodeBits& bits) { return ReadLength(bits); }));
 static_assert(DecodesEveryLengthCode([](tcCodeBits& bits) { return DecodeLength(bits); }));
 static_assert(DecodesEveryDistanceCode([](tcCodeBits& bits, std::uint32_t lowBits) {

@@ -5,8 +5,8 @@
 
 #include "decompress/bit_cursor.h"
 #include "decompress/bitstream.h"
-#include "decompress/canonical_codes.h"
 #include "decompress/code_trees.h"
+#include "decompress/computed_codes.h"
 #include "decompress/decoder_log.h"
 #include "decompress/token.h"
 
@@ -64,6 +64,13 @@ private:
     tcBitCursor ReadTokenCarefully(tcBitCursor bits, tcToken& token);
     // Expand for one window size: with the number of low distance bits a
     // constant, their masks and shifts are too.
+    // The tokens of a stretch where nothing runs short: the read-ahead
+    // buffer holds a word more before each refill, and below `roomyEnd` the
+    // output has room for a run of literals and the longest copy. Returns
+    // false after the end-of-stream code.
+    template <std::uint32_t DICTIONARY_BITS>
+    bool ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
+                     std::uint32_t roomyEnd);
     template <std::uint32_t DICTIONARY_BITS>
     void ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
     void Copy(std::uint8_t* dst, std::uint32_t at, std::uint32_t back, std::uint32_t length);

@@ -5,7 +5,7 @@
 
 // The format's fixed codes of lengths and distances, each code's bits in the
 // order they are read. Nothing reads these while decoding: the trees of
-// code_trees.h and the arithmetic of canonical_codes.h decode them in code,
+// code_trees.h and the arithmetic of computed_codes.h decode them in code,
 // and decompressor.cpp checks at compile time that both decode every code
 // listed here, as the tests do at run time through the whole decoder.
 

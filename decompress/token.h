@@ -11,6 +11,7 @@ enum class tcTokenType : std::int32_t {
 
 // The length value that a copy code carries to mark the end of the stream.
 inline constexpr std::uint32_t END_OF_STREAM_LENGTH = 519;
+inline constexpr std::uint32_t LONGEST_COPY = END_OF_STREAM_LENGTH - 1;
 
 // One decoded token. A field that a token type does not set keeps its value.
 struct tcToken {

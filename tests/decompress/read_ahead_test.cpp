@@ -14,6 +14,7 @@
 #include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
 #include "tools/implode/compressor.h"
+#include "tools/implode/implode_writer.h"
 
 namespace {
 
@@ -103,6 +104,33 @@ TEST(ExpandReadingAhead, AStreamEndingWithTheFileLeavesNoEndMark) {
     EXPECT_EQ(stop.streamPos, static_cast<long>(stream.size()));
     EXPECT_FALSE(stop.atEnd);
     ExpectSameStop(stream, 0x100000);
+}
+
+// Literals are taken six at a time, and those past a run's end are stored
+// onto the byte where it ends, for the copy that follows to overwrite. A
+// stream whose last tokens are a few literals, with its end code or without,
+// so that neither a copy nor the buffer's next fill comes after the run:
+// the byte past the output keeps what it held (ExpectSameStop checks every
+// byte past the count).
+TEST(ExpandReadingAhead, LiteralsLastLeaveTheBytesPastTheOutputAlone) {
+    for (const bool withEnd : {true, false}) {
+        for (std::uint32_t last = 0; last <= 13; ++last) {
+            SCOPED_TRACE(std::to_string(last) + " literals last" +
+                         (withEnd ? ", then the end" : ""));
+            tcImplodeWriter writer(6);
+            const tcBytes noise = NoiseBytes(3000 + last, 4);
+            for (std::uint32_t i = 0; i < noise.size(); ++i) {
+                writer.Literal(noise[i]);
+                if (i % 7 == 6 && i + last < noise.size()) {
+                    writer.Copy(3, 5);
+                }
+            }
+            if (withEnd) {
+                writer.EndOfStream();
+            }
+            ExpectSameStop(writer.Bytes(), 0x100000);
+        }
+    }
 }
 
 // A stream whose reads fail from a given byte on, and which can seek.
