@@ -153,6 +153,42 @@ constexpr std::uint64_t RunFlags() {
     return flags;
 }
 
+// The zeros below the lowest bit set in `word`, which must not be 0. Where
+// the machine's words are 32 bits, a 64-bit count is a call into the
+// compiler's library, and two 32-bit counts are not.
+inline std::uint32_t TrailingZeros(std::uint64_t word) {
+#if defined(__i386__)
+    const auto low = static_cast<std::uint32_t>(std::countr_zero(static_cast<std::uint32_t>(word)));
+    const auto high =
+        static_cast<std::uint32_t>(std::countr_zero(static_cast<std::uint32_t>(word >> 32)));
+    return low < 32 ? low : 32 + high;
+#else
+    return static_cast<std::uint32_t>(std::countr_zero(word));
+#endif
+}
+
+// A copy's bits after its flag, from the word in hand: its codes take at
+// most 29 bits, so 32 hold them, and the cursor then skips the whole copy in
+// one step.
+class tcCopyBits {
+public:
+    explicit tcCopyBits(std::uint64_t word) : m_nBits(static_cast<std::uint32_t>(word >> 1)) {}
+
+    std::uint32_t Peek(std::uint32_t count) const { return m_nBits & ((1u << count) - 1u); }
+    std::uint32_t Take(std::uint32_t count) {
+        const std::uint32_t bits = Peek(count);
+        m_nBits >>= count;
+        m_nTaken += count;
+        return bits;
+    }
+    // With the flag.
+    std::uint32_t TokenBits() const { return 1 + m_nTaken; }
+
+private:
+    std::uint32_t m_nBits;
+    std::uint32_t m_nTaken = 0;
+};
+
 } // namespace
 
 // A token's flag says literal or copy, a branch that no predictor foresees
@@ -171,8 +207,8 @@ bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::ui
     while (at < roomyEnd && bits.RefillWord()) {
         const std::uint64_t word = bits.Word();
         // The first flag set ends the run, or the bit past six literals.
-        const auto runBits = static_cast<std::uint32_t>(
-            std::countr_zero((word & RunFlags()) | std::uint64_t{1} << RUN_BITS));
+        const std::uint32_t runBits =
+            TrailingZeros((word & RunFlags()) | std::uint64_t{1} << RUN_BITS);
         const std::uint32_t literals = runBits / LITERAL_BITS;
         std::uint8_t* const run = dst + at;
         const std::uint8_t untouched = run[literals];
@@ -188,16 +224,17 @@ bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::ui
             run[literals] = untouched;
             continue;
         }
-        tcRefilledBits refilled(bits);
-        refilled.Take(1);
-        const std::uint32_t length = DecodeLength(refilled);
+        tcCopyBits copy(bits.Word());
+        const std::uint32_t length = DecodeLength(copy);
         if (length == END_OF_STREAM_LENGTH) {
+            bits.Skip(copy.TokenBits());
             run[literals] = untouched;
             more = false;
             break;
         }
         // Length-2 copies always take 2 low bits, so they reach at most 256 back.
-        const std::uint32_t distance = DecodeDistance(refilled, length == 2 ? 2 : DICTIONARY_BITS);
+        const std::uint32_t distance = DecodeDistance(copy, length == 2 ? 2 : DICTIONARY_BITS);
+        bits.Skip(copy.TokenBits());
         Copy(dst, at, distance + 1, length);
         at += length;
     }
