@@ -154,14 +154,15 @@ constexpr std::uint64_t RunFlags() {
 }
 
 // The zeros below the lowest bit set in `word`, which must not be 0. Where
-// the machine's words are 32 bits, a 64-bit count is a call into the
-// compiler's library, and two 32-bit counts are not.
+// the machine's words are 32 bits, the library's 64-bit count is a call and
+// its 32-bit count tests for 0 with a branch that no predictor foresees
+// here; the half that holds the bit is picked without one.
 inline std::uint32_t TrailingZeros(std::uint64_t word) {
-#if defined(__i386__)
-    const auto low = static_cast<std::uint32_t>(std::countr_zero(static_cast<std::uint32_t>(word)));
-    const auto high =
-        static_cast<std::uint32_t>(std::countr_zero(static_cast<std::uint32_t>(word >> 32)));
-    return low < 32 ? low : 32 + high;
+#if defined(__i386__) && defined(__GNUC__)
+    const auto low = static_cast<std::uint32_t>(word);
+    const auto high = static_cast<std::uint32_t>(word >> 32);
+    const std::uint32_t inHigh = low == 0;
+    return static_cast<std::uint32_t>(__builtin_ctz(low | (high & (0u - inHigh)))) + 32 * inHigh;
 #else
     return static_cast<std::uint32_t>(std::countr_zero(word));
 #endif
