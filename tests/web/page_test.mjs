@@ -32,9 +32,9 @@
 // of the file reader's windows, and outputs that take several Blobs each:
 // its outputs must match, byte for byte, those of the native program, and
 // the page's time is printed beside the native program's on one core, for
-// people to judge. Screenshots before, during and after at 1280x800 and at a phone's
-// width go to SHOTS; the "during" ones need LARGE, an archive slow enough
-// to catch.
+// people to judge. Screenshots before, during and after at 1280x800 and at
+// a phone's width go to SHOTS; the "during" ones need LARGE, an archive slow
+// enough to catch.
 //
 //   [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE]
 //
