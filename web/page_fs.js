@@ -65,7 +65,8 @@ mergeInto(LibraryManager.library, {
       var found = FS.analyzePath(path);
       return found.exists && FS.isFile(found.object.mode) && found.object.parts !== undefined;
     },
-    // The output's bytes as one Blob, made of its parts without copying them.
+    // The output's bytes as one Blob, made of its parts without copying them;
+    // what is still staged becomes the last one.
     blob: function (path) {
       if (!PAGEFS.isOutput(path)) {
         throw new FS.ErrnoError({{{ cDefine('EINVAL') }}});
@@ -191,8 +192,13 @@ mergeInto(LibraryManager.library, {
         }
         return length;
       },
+      // A closed output gives the staging buffer up, so that it holds on to
+      // no output past its run.
       close: function (stream) {
         PAGEFS.flush(stream.node);
+        if (PAGEFS.staging !== null && PAGEFS.staging.node === stream.node) {
+          PAGEFS.staging.node = null;
+        }
       },
     },
   },
