@@ -1,28 +1,38 @@
 // PAGEFS: a folder of the page. It may hold the archive the user picked,
 // read-only under the name given with it, and every file created in it is
-// an output whose bytes go straight into Blobs, which the browser may keep
-// on disk, never into the module's memory. Mounted once as the Arena2
-// folder, it holds both, so that the core's checks of file identities see
-// the archive and the outputs side by side, as in the real folder; stat()
-// gives each node its own inode number (Emscripten's node id) on one device.
+// an output whose bytes go into Blobs, which the browser may keep on disk,
+// never into the module's memory. Mounted once as the Arena2 folder, it
+// holds both, so that the core's checks of file identities see the archive
+// and the outputs side by side, as in the real folder; stat() gives each
+// node its own inode number (Emscripten's node id) on one device.
 //
 // The archive is read through a window of the File: FileReaderSync is cheap
-// per byte but dear per call. A read after a seek fetches little, as the
-// extractor may want no more than a record there; each read that carries on
-// where the last window ends fetches twice as much as the last, up to
-// WINDOW. The windows before stay at hand, up to WINDOWS of them, the
+// per byte but dear per call, a millisecond or more in some browsers. A read
+// after a seek fetches little, as the extractor may want no more than a
+// record there; each read that carries on where the last window ends fetches
+// GROWTH times as much as the last, up to WINDOW, so that a whole entry takes
+// a few calls. The windows before stay at hand, up to WINDOWS of them, the
 // smallest given up first: the extractor steps back to where a chunk's
 // stream ended, and between the entries reads records at the file's start
 // before it goes on where it was. So every byte is fetched about once, and
-// only the windows are held, never the File. An output takes only appending writes and truncation to nothing,
-// which is all that the extractor does; folders, names, renames and
-// removals are MEMFS's.
+// only the windows are held, never the File.
+//
+// An output takes only appending writes and truncation to nothing, which is
+// all that the extractor does; folders, names, renames and removals are
+// MEMFS's. Its bytes gather in one staging buffer, shared by the outputs
+// and held by one at a time, and go into a Blob when it is full, when
+// another output writes, when the output is closed or when its Blob is
+// asked for: some browsers spend far more on each Blob made than on its
+// bytes, and a Blob made while the archive is read slows the reading there.
 mergeInto(LibraryManager.library, {
   $PAGEFS__deps: ['$FS', '$MEMFS'],
   $PAGEFS: {
-    FIRST_FETCH: 16 * 1024,
-    WINDOW: 4 * 1024 * 1024,
+    FIRST_FETCH: 64 * 1024,
+    GROWTH: 16,
+    WINDOW: 8 * 1024 * 1024,
     WINDOWS: 3,
+    STAGING: 8 * 1024 * 1024,
+    staging: null, // {node, bytes, used}: the output that holds it, and its bytes
     reader: null,
     fetched: 0, // bytes read from Files so far, for whoever measures the window
     mount: function (mount) {
@@ -55,12 +65,40 @@ mergeInto(LibraryManager.library, {
       var found = FS.analyzePath(path);
       return found.exists && FS.isFile(found.object.mode) && found.object.parts !== undefined;
     },
-    // The output's bytes as one Blob, made of its parts without copying them.
+    // The output's bytes as one Blob, made of its parts without copying them;
+    // what is still staged becomes the last one.
     blob: function (path) {
       if (!PAGEFS.isOutput(path)) {
         throw new FS.ErrnoError({{{ cDefine('EINVAL') }}});
       }
-      return new Blob(FS.lookupPath(path).node.parts);
+      var node = FS.lookupPath(path).node;
+      PAGEFS.flush(node);
+      return new Blob(node.parts);
+    },
+    // Appends `bytes` to the output `node`, through the staging buffer.
+    stage: function (node, bytes) {
+      var staging = PAGEFS.staging;
+      if (staging === null) {
+        staging = PAGEFS.staging = { node: node, bytes: new Uint8Array(PAGEFS.STAGING), used: 0 };
+      } else if (staging.node !== node) {
+        PAGEFS.flush(staging.node);
+        staging.node = node;
+      }
+      while (bytes.length > 0) {
+        var size = Math.min(bytes.length, staging.bytes.length - staging.used);
+        staging.bytes.set(bytes.subarray(0, size), staging.used);
+        staging.used += size;
+        bytes = bytes.subarray(size);
+        if (staging.used === staging.bytes.length) PAGEFS.flush(node);
+      }
+    },
+    // Puts what is staged for the output `node` into a Blob part of its own.
+    flush: function (node) {
+      var staging = PAGEFS.staging;
+      if (staging !== null && staging.node === node && staging.used > 0) {
+        node.parts.push(new Blob([staging.bytes.subarray(0, staging.used)]));
+        staging.used = 0;
+      }
     },
     refuseChange: function () {
       throw new FS.ErrnoError({{{ cDefine('EROFS') }}});
@@ -70,7 +108,9 @@ mergeInto(LibraryManager.library, {
     fill: function (node, position, length) {
       var last = node.windows[node.windows.length - 1];
       var carriesOn = last !== undefined && position === last.start + last.bytes.length;
-      node.fetch = carriesOn ? Math.min(2 * node.fetch, PAGEFS.WINDOW) : PAGEFS.FIRST_FETCH;
+      node.fetch = carriesOn
+        ? Math.min(PAGEFS.GROWTH * node.fetch, PAGEFS.WINDOW)
+        : PAGEFS.FIRST_FETCH;
       var end = Math.min(node.usedBytes, position + Math.max(length, node.fetch));
       PAGEFS.reader = PAGEFS.reader || new FileReaderSync();
       var bytes;
@@ -128,6 +168,7 @@ mergeInto(LibraryManager.library, {
           if (attr.size !== 0) {
             throw new FS.ErrnoError({{{ cDefine('EPERM') }}});
           }
+          if (PAGEFS.staging !== null && PAGEFS.staging.node === node) PAGEFS.staging.used = 0;
           node.parts = [];
           node.usedBytes = 0;
         }
@@ -145,11 +186,19 @@ mergeInto(LibraryManager.library, {
           throw new FS.ErrnoError({{{ cDefine('ESPIPE') }}});
         }
         if (length > 0) {
-          node.parts.push(new Blob([buffer.subarray(offset, offset + length)]));
+          PAGEFS.stage(node, buffer.subarray(offset, offset + length));
           node.usedBytes += length;
           node.timestamp = Date.now();
         }
         return length;
+      },
+      // A closed output gives the staging buffer up, so that it holds on to
+      // no output past its run.
+      close: function (stream) {
+        PAGEFS.flush(stream.node);
+        if (PAGEFS.staging !== null && PAGEFS.staging.node === stream.node) {
+          PAGEFS.staging.node = null;
+        }
       },
     },
   },

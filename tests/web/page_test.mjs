@@ -8,8 +8,9 @@
 //     focus is on the results;
 //   - a damaged copy shows the "Extract failed" box, offers no file under
 //     its own name that is not whole (what the failed entry expanded comes
-//     under the extractor's name for it), and the earlier downloads are
-//     gone; a copy whose entry 1 cannot be reached offers entry 0 as whole;
+//     under the extractor's name for it, byte for byte what the native
+//     program keeps where it is there), and the earlier downloads are gone;
+//     a copy whose entry 1 cannot be reached offers entry 0 as whole;
 //     files that are no archive, and one that is gone when it is read, are
 //     said to be so; the page then unpacks the sample again, also dropped,
 //     and, as a file alone, one whose entry 0 has the archive's own name;
@@ -26,13 +27,14 @@
 //     that forbids compiling the module, it says so without advising a
 //     reload;
 //   - no request went anywhere but to the page's own files.
-// With LARGE, an archive that takes many of the file reader's windows: its
-// outputs must match, byte for byte, those of the native program
-// (KESTRUNE_CLI, by default build/release/cli/kestrune-cli), and the page's
-// time is printed beside the native program's on one core, for people to
-// judge. Screenshots before, during and after at 1280x800 and at a phone's
-// width go to SHOTS; the "during" ones need LARGE, an archive slow enough
-// to catch.
+// The native program is KESTRUNE_CLI, by default
+// build/release/cli/kestrune-cli. With LARGE, an archive that takes several
+// of the file reader's windows, and outputs that take several Blobs each:
+// its outputs must match, byte for byte, those of the native program, and
+// the page's time is printed beside the native program's on one core, for
+// people to judge. Screenshots before, during and after at 1280x800 and at
+// a phone's width go to SHOTS; the "during" ones need LARGE, an archive slow
+// enough to catch.
 //
 //   [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE]
 //
@@ -206,6 +208,12 @@ function fixture(folder, name, bytes) {
   writeFileSync(join(work, folder, name), bytes);
   return join(work, folder, name);
 }
+// The native program, for the bytes of a damaged copy and of the large
+// archive, and for the large archive's time.
+const nativeProgram =
+  process.env.KESTRUNE_CLI ??
+  join(dirname(fileURLToPath(import.meta.url)), '../../build/release/cli/kestrune-cli');
+
 // Damaged: the sample cut in half, so that a chunk finds no stream header.
 const damaged = fixture('damaged', 'PACKED.DAT', whole.subarray(0, whole.length >> 1));
 const DAMAGE = 'The archive is damaged: ';
@@ -424,6 +432,23 @@ check(
     ),
   `the failed entry's bytes are offered as such (${leftovers.map((file) => `${file.name}, ${file.bytes.length} bytes`).join(', ')})`,
 );
+// And all of them: the native program keeps the same bytes, none lost on
+// their way into the Blobs.
+if (existsSync(nativeProgram)) {
+  const nativeOut = join(work, 'native-damaged');
+  try {
+    execFileSync(nativeProgram, ['-q', damaged, nativeOut], { stdio: 'ignore' });
+  } catch {
+    // A damaged archive ends the native program with status 2.
+  }
+  check(
+    leftovers.every(
+      ({ name, bytes }) =>
+        existsSync(join(nativeOut, name)) && readFileSync(join(nativeOut, name)).equals(bytes),
+    ),
+    "the failed entry's bytes are byte for byte those the native program keeps",
+  );
+}
 
 // Entry 0 written whole is offered as whole, though entry 1 cannot start.
 await choose(fixture('unreachable', 'PACKED.DAT', withDataOffset('DAGGER.SND', 0x7ffffff0)));
@@ -731,10 +756,6 @@ if (await page.evaluate(() => 'showDirectoryPicker' in window)) {
   );
 }
 
-// The native program, for the large archive's bytes and time.
-const nativeProgram =
-  process.env.KESTRUNE_CLI ??
-  join(dirname(fileURLToPath(import.meta.url)), '../../build/release/cli/kestrune-cli');
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 // Runs the native program once on `archive`, on one core where taskset is
