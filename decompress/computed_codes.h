@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 
 // The fixed codes of lengths and distances computed instead of walked as a
 // decision tree, for a cursor that holds every bit of the token: a tree's
@@ -17,11 +18,17 @@
 namespace computed_codes {
 
 // Eight fields of 4 bits, the first lowest: one constant of 32 bits, which
-// takes one shift on every machine.
+// takes one shift on every machine. Other fields do not compile.
 constexpr std::uint32_t Packed(std::initializer_list<std::uint32_t> fields) {
+    if (fields.size() != 8) {
+        throw std::invalid_argument("eight fields");
+    }
     std::uint32_t packed = 0;
     std::uint32_t shift = 0;
     for (const std::uint32_t field : fields) {
+        if (field > 0xF) {
+            throw std::invalid_argument("a field of 4 bits");
+        }
         packed |= field << shift;
         shift += 4;
     }
