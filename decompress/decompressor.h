@@ -62,8 +62,6 @@ private:
     // loop's own copy never leaves its registers.
     template <std::uint32_t DICTIONARY_BITS>
     tcBitCursor ReadTokenCarefully(tcBitCursor bits, tcToken& token);
-    // Expand for one window size: with the number of low distance bits a
-    // constant, their masks and shifts are too.
     // The tokens of a stretch where nothing runs short: the read-ahead
     // buffer holds a word more before each refill, and below `roomyEnd` the
     // output has room for a run of literals and the longest copy. Returns
@@ -71,6 +69,8 @@ private:
     template <std::uint32_t DICTIONARY_BITS>
     bool ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
                      std::uint32_t roomyEnd);
+    // Expand for one window size: with the number of low distance bits a
+    // constant, their masks and shifts are too.
     template <std::uint32_t DICTIONARY_BITS>
     void ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
     void Copy(std::uint8_t* dst, std::uint32_t at, std::uint32_t back, std::uint32_t length);
