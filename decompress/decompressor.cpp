@@ -250,15 +250,15 @@ constexpr std::uint32_t ROOM = RUN_LITERALS + LONGEST_COPY;
 
 template <std::uint32_t DICTIONARY_BITS>
 void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
-    std::uint32_t stored = 0;        // not count itself: a store into dst may alias it
-    std::uint32_t windowAdvance = 0; // how far m_nWindowPos moves
+    std::uint32_t stored = 0; // not count itself: a store into dst may alias it
+    // The bytes of a copy that the limit stopped in or on, which the window
+    // position does not pass: it stays where that copy began.
+    std::uint32_t stoppedCopy = 0;
     tcBitCursor bits(*m_pBitstream, tcBitCursor::tcFetch::ReadAhead);
     const std::uint32_t roomyEnd = limit > ROOM ? limit - ROOM : 0;
     tcToken token{};
     for (;;) {
-        const bool more = ExpandRoomy<DICTIONARY_BITS>(bits, dst, stored, roomyEnd);
-        windowAdvance = stored;
-        if (!more) {
+        if (!ExpandRoomy<DICTIONARY_BITS>(bits, dst, stored, roomyEnd)) {
             break;
         }
         // Where the buffer runs short or the limit is near: one token, the
@@ -271,7 +271,6 @@ void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::ui
         }
         if (token.nType == tcTokenType::Literal) {
             dst[stored++] = token.nLiteral;
-            windowAdvance = stored;
             if (stored >= limit) {
                 break;
             }
@@ -282,18 +281,16 @@ void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::ui
             Copy(dst, stored, token.nDistance + 1, run);
             stored += run;
             if (stored >= limit) {
-                // Stopping at the limit leaves the window position where the
-                // copy began, also on the copy's last byte.
+                stoppedCopy = run;
                 break;
             }
-            windowAdvance = stored;
         } else {
             break;
         }
     }
     bits.Release();
     KeepHistory(dst, stored);
-    m_nWindowPos = (m_nWindowPos + windowAdvance) & (m_nWindowSize - 1);
+    m_nWindowPos = (m_nWindowPos + stored - stoppedCopy) & (m_nWindowSize - 1);
     count = stored;
 }
 
