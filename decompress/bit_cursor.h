@@ -41,13 +41,25 @@ public:
         if (m_pEnd - m_pNext < 8) {
             return false;
         }
+        Refill();
+        return true;
+    }
+
+    // How many refills in a row surely find a word in the buffer: each
+    // moves the pointer on by 7 bytes at most.
+    std::uint32_t SureRefills() const {
+        const std::ptrdiff_t held = m_pEnd - m_pNext;
+        return held < 8 ? 0 : static_cast<std::uint32_t>(held - 8) / 7 + 1;
+    }
+
+    // RefillWord() where SureRefills() says the word is there.
+    void Refill() {
         // The pointer moves past the whole bytes that fit. The bits above the
         // count are those of the next byte, so loading it again ORs the same
         // bits in.
         m_nBits |= LoadWord(m_pNext) << m_nCount;
         m_pNext += (63 - m_nCount) / 8;
         m_nCount |= 56;
-        return true;
     }
 
     // Where RefillWord() could not: refills the buffer and takes what it

@@ -190,6 +190,18 @@ private:
     std::uint32_t m_nTaken = 0;
 };
 
+// Below roomyEnd, the output has room for a run of literals and the longest
+// copy.
+constexpr std::uint32_t ROOM = RUN_LITERALS + LONGEST_COPY;
+
+// The turns of the roomy stretch that surely fit, so that within them
+// nothing needs a test: each begins below roomyEnd and stores fewer than
+// ROOM bytes, and takes two refills at most.
+inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::uint32_t roomyEnd) {
+    const std::uint32_t fit = at < roomyEnd ? (roomyEnd - at + ROOM - 1) / ROOM : 0;
+    return std::min(fit, bits.SureRefills() / 2);
+}
+
 } // namespace
 
 // A token's flag says literal or copy, a branch that no predictor foresees
@@ -205,48 +217,45 @@ bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::ui
     tcBitCursor bits = cursor;
     std::uint32_t at = stored;
     bool more = true;
-    while (at < roomyEnd && bits.RefillWord()) {
-        const std::uint64_t word = bits.Word();
-        // The first flag set ends the run, or the bit past six literals.
-        const std::uint32_t runBits =
-            TrailingZeros((word & RunFlags()) | std::uint64_t{1} << RUN_BITS);
-        const std::uint32_t literals = runBits / LITERAL_BITS;
-        std::uint8_t* const run = dst + at;
-        const std::uint8_t untouched = run[literals];
-        for (std::uint32_t i = 0; i < RUN_LITERALS; ++i) {
-            run[std::min(i, literals)] = static_cast<std::uint8_t>(word >> (i * LITERAL_BITS + 1));
-        }
-        at += literals;
-        bits.Skip(runBits);
-        if (runBits == RUN_BITS) {
-            continue;
-        }
-        if (!bits.RefillWord()) {
-            run[literals] = untouched;
-            continue;
-        }
-        tcCopyBits copy(bits.Word());
-        const std::uint32_t length = DecodeLength(copy);
-        if (length == END_OF_STREAM_LENGTH) {
+    for (std::uint32_t turns; more && (turns = SureTurns(bits, at, roomyEnd)) != 0;) {
+        do {
+            bits.Refill();
+            const std::uint64_t word = bits.Word();
+            // The first flag set ends the run, or the bit past six literals.
+            const std::uint32_t runBits =
+                TrailingZeros((word & RunFlags()) | std::uint64_t{1} << RUN_BITS);
+            const std::uint32_t literals = runBits / LITERAL_BITS;
+            std::uint8_t* const run = dst + at;
+            const std::uint8_t untouched = run[literals];
+            for (std::uint32_t i = 0; i < RUN_LITERALS; ++i) {
+                run[std::min(i, literals)] =
+                    static_cast<std::uint8_t>(word >> (i * LITERAL_BITS + 1));
+            }
+            at += literals;
+            bits.Skip(runBits);
+            if (runBits == RUN_BITS) {
+                continue;
+            }
+            bits.Refill();
+            tcCopyBits copy(bits.Word());
+            const std::uint32_t length = DecodeLength(copy);
+            if (length == END_OF_STREAM_LENGTH) {
+                bits.Skip(copy.TokenBits());
+                run[literals] = untouched;
+                more = false;
+                break;
+            }
+            // Length-2 copies always take 2 low bits, so they reach at most 256 back.
+            const std::uint32_t distance = DecodeDistance(copy, length == 2 ? 2 : DICTIONARY_BITS);
             bits.Skip(copy.TokenBits());
-            run[literals] = untouched;
-            more = false;
-            break;
-        }
-        // Length-2 copies always take 2 low bits, so they reach at most 256 back.
-        const std::uint32_t distance = DecodeDistance(copy, length == 2 ? 2 : DICTIONARY_BITS);
-        bits.Skip(copy.TokenBits());
-        Copy(dst, at, distance + 1, length);
-        at += length;
+            Copy(dst, at, distance + 1, length);
+            at += length;
+        } while (--turns != 0);
     }
     cursor = bits;
     stored = at;
     return more;
 }
-
-// Below roomyEnd, the output has room for a run of literals and the longest
-// copy.
-constexpr std::uint32_t ROOM = RUN_LITERALS + LONGEST_COPY;
 
 template <std::uint32_t DICTIONARY_BITS>
 void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
