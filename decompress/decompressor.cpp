@@ -245,8 +245,8 @@ bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::ui
                 more = false;
                 break;
             }
-            // Length-2 copies always take 2 low bits, so they reach at most 256 back.
-            const std::uint32_t distance = DecodeDistance(copy, length == 2 ? 2 : DICTIONARY_BITS);
+            const std::uint32_t distance =
+                DecodeDistance(copy, DistanceLowBits(length, DICTIONARY_BITS));
             bits.Skip(copy.TokenBits());
             Copy(dst, at, distance + 1, length);
             at += length;

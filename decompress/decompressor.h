@@ -123,10 +123,10 @@ inline void tcDecompressor::ReadToken(Bits& bits, tcToken& token, std::uint32_t 
         token.nType = tcTokenType::EndOfStream;
         return;
     }
-    // Length-2 copies always take 2 low bits, so they reach at most 256 back.
     if constexpr (IN_HAND) {
-        token.nDistance = DecodeDistance(bits, token.nLength == 2 ? 2 : dictionaryBits);
+        token.nDistance = DecodeDistance(bits, DistanceLowBits(token.nLength, dictionaryBits));
     } else {
+        // DistanceLowBits, with each tree's count of low bits a constant.
         token.nDistance =
             token.nLength == 2 ? ReadDistance(bits, 2) : ReadDistance(bits, dictionaryBits);
     }

@@ -13,6 +13,12 @@ enum class tcTokenType : std::int32_t {
 inline constexpr std::uint32_t END_OF_STREAM_LENGTH = 519;
 inline constexpr std::uint32_t LONGEST_COPY = END_OF_STREAM_LENGTH - 1;
 
+// The low bits that follow a copy's distance code: the dictionary's, except
+// that length-2 copies always take 2, so they reach at most 256 back.
+constexpr std::uint32_t DistanceLowBits(std::uint32_t length, std::uint32_t dictionaryBits) {
+    return length == 2 ? 2 : dictionaryBits;
+}
+
 // One decoded token. A field that a token type does not set keeps its value.
 struct tcToken {
     tcTokenType nType;
