@@ -57,7 +57,7 @@ public:
         // The pointer moves past the whole bytes that fit. The bits above the
         // count are those of the next byte, so loading it again ORs the same
         // bits in.
-        m_nBits |= LoadWord(m_pNext) << m_nCount;
+        m_nBits |= ShiftedLeft(LoadWord(m_pNext), m_nCount);
         m_pNext += (63 - m_nCount) / 8;
         m_nCount |= 56;
     }
@@ -120,6 +120,12 @@ public:
         m_nCount -= count;
     }
 
+    // Skip() for 1 to 31 bits.
+    void SkipFew(std::uint32_t count) {
+        m_nBits = ShiftedRightFew(m_nBits, count);
+        m_nCount -= count;
+    }
+
     // The next `count` bits (up to 16), first bit lowest; they must be in hand.
     std::uint32_t Take(std::uint32_t count) {
         const auto bits = static_cast<std::uint32_t>(m_nBits & ((1u << count) - 1u));
@@ -161,6 +167,40 @@ public:
     }
 
 private:
+    // Where the machine's words are 32 bits, the compiler shifts a word by a
+    // count it cannot foresee with a double shift of its halves (shld, shrd),
+    // which takes several cycles on some processors, where a shift of one
+    // half takes one. There the halves are shifted apart.
+#if defined(__i386__)
+    static constexpr bool SHIFT_HALVES = true;
+#else
+    static constexpr bool SHIFT_HALVES = false;
+#endif
+
+    // word << count, for a count up to 63.
+    static std::uint64_t ShiftedLeft(std::uint64_t word, std::uint32_t count) {
+        if constexpr (!SHIFT_HALVES) {
+            return word << count;
+        }
+        const auto low = static_cast<std::uint32_t>(word);
+        const auto high = static_cast<std::uint32_t>(word >> 32);
+        const std::uint32_t shift = count & 31;
+        const std::uint32_t lowPart = low << shift;
+        // With the bits that cross from the low half: none for a shift of 0.
+        const std::uint32_t highPart = high << shift | (low >> 1) >> (31 - shift);
+        return count < 32 ? std::uint64_t{highPart} << 32 | lowPart : std::uint64_t{lowPart} << 32;
+    }
+
+    // word >> count, for a count from 1 to 31.
+    static std::uint64_t ShiftedRightFew(std::uint64_t word, std::uint32_t count) {
+        if constexpr (!SHIFT_HALVES) {
+            return word >> count;
+        }
+        const auto low = static_cast<std::uint32_t>(word);
+        const auto high = static_cast<std::uint32_t>(word >> 32);
+        return std::uint64_t{high >> count} << 32 | (low >> count | high << (32 - count));
+    }
+
     static std::uint64_t LoadWord(const std::uint8_t* bytes) {
         std::uint64_t word = 0;
         if constexpr (std::endian::native == std::endian::little) {

@@ -153,6 +153,24 @@ constexpr std::uint64_t RunFlags() {
     return flags;
 }
 
+// The byte that literal `i` of a run would carry, from bit 9i + 1 of the
+// word. Taken from the word's halves: where the machine's words are 32 bits,
+// a byte from the whole word takes a double shift, slow on some processors
+// (as bit_cursor.h says), where a byte within one half takes one shift of
+// that half, and only the byte that straddles the two takes two.
+constexpr std::uint8_t RunByte(std::uint64_t word, std::uint32_t i) {
+    const std::uint32_t at = i * LITERAL_BITS + 1;
+    const auto low = static_cast<std::uint32_t>(word);
+    const auto high = static_cast<std::uint32_t>(word >> 32);
+    if (at >= 32) {
+        return static_cast<std::uint8_t>(high >> (at - 32));
+    }
+    if (at + 8 <= 32) {
+        return static_cast<std::uint8_t>(low >> at);
+    }
+    return static_cast<std::uint8_t>(low >> at | high << (32 - at));
+}
+
 // The zeros below the lowest bit set in `word`, which must not be 0. Where
 // the machine's words are 32 bits, the library's 64-bit count is a call and
 // its 32-bit count tests for 0 with a branch that no predictor foresees
@@ -168,12 +186,12 @@ inline std::uint32_t TrailingZeros(std::uint64_t word) {
 #endif
 }
 
-// A copy's bits after its flag, from the word in hand: its codes take at
-// most 29 bits, so 32 hold them, and the cursor then skips the whole copy in
-// one step.
+// A copy's bits after its flag, from the low half of the word in hand: its
+// codes take at most 29 bits, so the 31 there hold them, and the cursor then
+// skips the whole copy in one step.
 class tcCopyBits {
 public:
-    explicit tcCopyBits(std::uint64_t word) : m_nBits(static_cast<std::uint32_t>(word >> 1)) {}
+    explicit tcCopyBits(std::uint64_t word) : m_nBits(static_cast<std::uint32_t>(word) >> 1) {}
 
     std::uint32_t Peek(std::uint32_t count) const { return m_nBits & ((1u << count) - 1u); }
     std::uint32_t Take(std::uint32_t count) {
@@ -228,8 +246,7 @@ bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::ui
             std::uint8_t* const run = dst + at;
             const std::uint8_t untouched = run[literals];
             for (std::uint32_t i = 0; i < RUN_LITERALS; ++i) {
-                run[std::min(i, literals)] =
-                    static_cast<std::uint8_t>(word >> (i * LITERAL_BITS + 1));
+                run[std::min(i, literals)] = RunByte(word, i);
             }
             at += literals;
             bits.Skip(runBits);
@@ -247,7 +264,7 @@ bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::ui
             }
             const std::uint32_t distance =
                 DecodeDistance(copy, DistanceLowBits(length, DICTIONARY_BITS));
-            bits.Skip(copy.TokenBits());
+            bits.SkipFew(copy.TokenBits());
             Copy(dst, at, distance + 1, length);
             at += length;
         } while (--turns != 0);
