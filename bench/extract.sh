@@ -2,7 +2,7 @@
 # End-to-end benchmark: kestrune-cli against gzip -dc on the same bytes, on
 # two data sets, then kestrune's Expand against StormLib's explode.
 #
-#   bench/extract.sh [--quick] [--rounds N] [BUILD_DIR]
+#   bench/extract.sh [--quick] [--rounds N] [--windows WIN_BUILD_DIR] [BUILD_DIR]
 #
 # For each set, make_bench_set from BUILD_DIR (default build/release) writes a
 # deterministic archive (entry 0 of about 11 MB, entry 1 of about 16 MB) and
@@ -27,10 +27,17 @@
 # one repetition of each within the same process, and the median of how many
 # times faster kestrune is within each round.
 #
+# With --windows, the hard set also races WIN_BUILD_DIR's kestrune-cli.exe
+# under Wine against the Linux kestrune-cli, both on one core, each time
+# without its program's start-up: the run of --version that goes just before
+# it is subtracted. Wine's server, in a prefix of its own, is started first
+# and kept through the race, so that no run pays for starting it.
+#
 # A full run fails when an output differs from the expanded files, when a
 # peak is above 8 MiB, or when a ratio misses its goal: at most 0.35 of
 # gzip -dc on the easy set; on the hard set at most 0.45 with the cores free
-# and 0.62 on one core; at least 2.5 times StormLib's speed on the hard set.
+# and 0.62 on one core; at least 2.5 times StormLib's speed on the hard set;
+# under Wine at most 1.5 times the Linux program's time.
 # --quick (for CI: one round on small archives) judges no figure, since a
 # shared machine's timings prove nothing: it checks the outputs only.
 set -euo pipefail
@@ -41,6 +48,7 @@ rounds=11
 arch_bytes=11000000
 snd_bytes=16000000
 quick=0
+windows=
 usage() {
     sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2
     exit 1
@@ -49,6 +57,7 @@ while [ $# -gt 0 ]; do
     case $1 in
     --quick) quick=1 rounds=1 arch_bytes=1500000 snd_bytes=2500000 ;;
     --rounds) [ $# -ge 2 ] || usage; rounds=$2; shift ;;
+    --windows) [ $# -ge 2 ] || usage; windows=$2; shift ;;
     -*) usage ;;
     *) build=$1 ;;
     esac
@@ -58,6 +67,7 @@ done
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "extract.sh: --rounds needs a number from 1" >&2; exit 1; }
 max_rss_kib=$((8 * 1024))
 min_peer_speedup=2.5
+max_wine_ratio=1.5
 cli=$build/cli/kestrune-cli
 make_bench_set=$build/bench/make_bench_set
 decoder_bench=$build/bench/decoder_bench
@@ -65,8 +75,22 @@ for program in "$cli" "$make_bench_set" /usr/bin/time gzip taskset; do
     command -v "$program" >/dev/null || { echo "extract.sh: '$program' is missing" >&2; exit 1; }
 done
 
+if [ -n "$windows" ]; then
+    cli_exe=$windows/cli/kestrune-cli.exe
+    [ -f "$cli_exe" ] || { echo "extract.sh: '$cli_exe' is missing" >&2; exit 1; }
+    for program in wine wineserver; do
+        command -v "$program" >/dev/null || { echo "extract.sh: '$program' is missing" >&2; exit 1; }
+    done
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+cleanup() {
+    if [ -n "$windows" ] && [ -d "$work/wine" ]; then
+        WINEPREFIX=$work/wine timeout 20 wineserver -k 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 status=0
 
 # run NAME COMMAND...: runs it once under /usr/bin/time; appends the seconds
@@ -164,6 +188,61 @@ race_set() {
     fi
 }
 
+# race_wine: the Windows build under Wine against the Linux build on the
+# hard set, both on one core; each extraction's time less that of the
+# --version run of the same program just before it.
+race_wine() {
+    local dir=$work/hard
+    local out=$dir/out
+    local label=wine-race
+    local name=$work/$label
+    export WINEPREFIX=$work/wine
+    sh "$root/cmake/wine-run.sh" --keep-server
+    # Wine's drive Z: is the Unix root.
+    local archive="Z:${dir//\//\\}\\PACKED.DAT" folder="Z:${out//\//\\}"
+    windows_run() {
+        rm -f "$out"/*
+        local wine=(taskset -c 0 sh "$root/cmake/wine-run.sh" "$cli_exe")
+        run "$label.wine.version" "${wine[@]}" --version >/dev/null
+        run "$label.wine.kestrune" "${wine[@]}" -q "$archive" "$folder" >/dev/null
+    }
+    linux_run() {
+        rm -f "$out"/*
+        run "$label.linux.version" taskset -c 0 "$cli" --version >/dev/null
+        run "$label.linux.kestrune" taskset -c 0 "$cli" -q "$dir/PACKED.DAT" "$out" >/dev/null
+    }
+    windows_run
+    cmp "$dir/expected/ARCH3D.BSA" "$out/ARCH3D.BSA"
+    cmp "$dir/expected/DAGGER.SND" "$out/DAGGER.SND"
+    linux_run
+    rm -f "$name".*
+    for ((round = 1; round <= rounds; ++round)); do
+        if ((round % 2)); then
+            windows_run
+            linux_run
+        else
+            linux_run
+            windows_run
+        fi
+    done
+    local side
+    for side in wine linux; do
+        paste "$name.$side.kestrune.times" "$name.$side.version.times" |
+            awk '{ printf "%.6f\n", $1 - $2 }' >"$name.$side.times"
+    done
+    ratios "$name.wine.times" "$name.linux.times" >"$name.ratios"
+    local ratio
+    ratio=$(printf '%.3f' "$(median "$name.ratios")")
+    printf 'hard set, Windows build under Wine against the Linux build, one core, %d rounds:\n' "$rounds"
+    printf '  kestrune-cli.exe: median %.3f s, kestrune-cli: median %.3f s, each without its start-up\n' \
+        "$(median "$name.wine.times")" "$(median "$name.linux.times")"
+    printf '  kestrune-cli.exe / kestrune-cli within each round: median %s, goal at most %s%s\n' \
+        "$ratio" "$max_wine_ratio" "$checked"
+    if above "$ratio" "$max_wine_ratio"; then
+        missed "kestrune-cli.exe under Wine slower than $max_wine_ratio times kestrune-cli"
+    fi
+}
+
 # The peer race: decoder_bench's rounds of BM_RaceKestrune and
 # BM_RaceStormLib, one repetition of each per set and round, in that order,
 # from its CSV report (name, iterations, real_time, ...).
@@ -209,6 +288,7 @@ rm -rf "$work/easy"
 make_set hard
 race_set hard "hard set, cores free" 0.45
 race_set hard "hard set, one core" 0.62 taskset -c 0
+[ -z "$windows" ] || race_wine
 rm -rf "$work/hard"
 race_peer
 exit $status

@@ -30,9 +30,10 @@ tools/dev.sh windows  cross-build Kestrune.exe and kestrune-cli.exe, test them
 tools/dev.sh portable build/portable/kestrune-<version>-linux-<machine>.tar.gz:
                       a static kestrune-cli, its man page, README.txt,
                       LICENSE and SHA256SUMS
-tools/dev.sh bench    build optimised, run the micro benchmarks, then
-                      bench/extract.sh: both data sets against gzip -dc,
-                      and against StormLib's explode
+tools/dev.sh bench    build optimised, natively and for Windows, run the
+                      micro benchmarks, then bench/extract.sh: both data
+                      sets against gzip -dc, against StormLib's explode,
+                      and the Windows build under Wine
 tools/dev.sh fuzz [SECONDS]
                       build the libFuzzer targets with clang and run each
                       for SECONDS (default 600); fails on any finding
@@ -141,9 +142,10 @@ extract_sample() {
 }
 
 # The figures for people; CI runs both briefly as tests labelled "bench".
+# The Windows build races under Wine.
 run_benchmarks() {
     "$root/build/release/bench/decoder_bench"
-    bash "$root/bench/extract.sh" "$root/build/release"
+    bash "$root/bench/extract.sh" --windows "$root/build/win32" "$root/build/release"
 }
 
 run_tests() {
@@ -394,7 +396,9 @@ sample)
     ;;
 bench)
     install_missing "${packages[@]}" "${test_packages[@]}" "${peer_packages[@]}"
+    install_windows_tools
     build release "${release_options[@]}"
+    build win32 "${windows_options[@]}"
     run_benchmarks
     ;;
 test)
