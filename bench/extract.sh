@@ -131,6 +131,27 @@ make_set() {
         "$(stat -c %s "$dir/both.gz") bytes, expanded: $(stat -c %s "$dir/expected/both") bytes"
 }
 
+# expect_extracted DIR: the files extracted into DIR/out are the expected ones.
+expect_extracted() {
+    cmp "$1/expected/ARCH3D.BSA" "$1/out/ARCH3D.BSA"
+    cmp "$1/expected/DAGGER.SND" "$1/out/DAGGER.SND"
+}
+
+# alternate FIRST SECOND: the rounds, one run of each per round. Alternating
+# which goes first cancels a drift of the machine's speed.
+alternate() {
+    local round
+    for ((round = 1; round <= rounds; ++round)); do
+        if ((round % 2)); then
+            "$1"
+            "$2"
+        else
+            "$2"
+            "$1"
+        fi
+    done
+}
+
 # race_set SET LABEL MAX_RATIO [PIN...]: the race against gzip -dc on one
 # set, both programs started through PIN (such as taskset -c 0) if given.
 race_set() {
@@ -150,22 +171,11 @@ race_set() {
         run "$label.gzip" "${pin[@]}" gzip -dc "$dir/both.gz" >"$out/both"
     }
     run_kestrune
-    cmp "$dir/expected/ARCH3D.BSA" "$out/ARCH3D.BSA"
-    cmp "$dir/expected/DAGGER.SND" "$out/DAGGER.SND"
+    expect_extracted "$dir"
     run_gzip
     cmp "$dir/expected/both" "$out/both"
     rm -f "$name".*
-
-    # Alternating which goes first cancels a drift of the machine's speed.
-    for ((round = 1; round <= rounds; ++round)); do
-        if ((round % 2)); then
-            run_kestrune
-            run_gzip
-        else
-            run_gzip
-            run_kestrune
-        fi
-    done
+    alternate run_kestrune run_gzip
 
     local kestrune gzip_time ratio peak gzip_peak
     kestrune=$(median "$name.kestrune.times")
@@ -212,19 +222,11 @@ race_wine() {
         run "$label.linux.kestrune" taskset -c 0 "$cli" -q "$dir/PACKED.DAT" "$out" >/dev/null
     }
     windows_run
-    cmp "$dir/expected/ARCH3D.BSA" "$out/ARCH3D.BSA"
-    cmp "$dir/expected/DAGGER.SND" "$out/DAGGER.SND"
+    expect_extracted "$dir"
     linux_run
+    expect_extracted "$dir"
     rm -f "$name".*
-    for ((round = 1; round <= rounds; ++round)); do
-        if ((round % 2)); then
-            windows_run
-            linux_run
-        else
-            linux_run
-            windows_run
-        fi
-    done
+    alternate windows_run linux_run
     local side
     for side in wine linux; do
         paste "$name.$side.kestrune.times" "$name.$side.version.times" |
