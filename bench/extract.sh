@@ -85,7 +85,7 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-bench.XXXXXX")
 cleanup() {
-    if [ -n "$windows" ] && [ -d "$work/wine" ]; then
+    if [ -d "$work/wine" ]; then
         WINEPREFIX=$work/wine timeout 20 wineserver -k 2>/dev/null || true
     fi
     rm -rf "$work"

@@ -257,7 +257,7 @@ bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::ui
             tcCopyBits copy(bits.Word());
             const std::uint32_t length = DecodeLength(copy);
             if (length == END_OF_STREAM_LENGTH) {
-                bits.Skip(copy.TokenBits());
+                bits.SkipFew(copy.TokenBits());
                 run[literals] = untouched;
                 more = false;
                 break;
