@@ -41,19 +41,69 @@ char32_t TakeCharacter(std::string_view& text) {
     return character.point;
 }
 
-// Windows ignores case in file names; of the letters a stored name can hold
-// (Windows-1252's), these are the small ones and their capitals.
-char32_t CapitalOf(char32_t point) {
-    if ((point >= 'a' && point <= 'z') || (point >= 0xE0 && point <= 0xFE && point != 0xF7)) {
-        return point - 0x20;
+// A name's characters with case folded away in full, as the file systems
+// that ignore case compare names: Windows, macOS and ext4's casefold
+// folders, where ß is SS. Whole for the letters a stored name can hold
+// (Windows-1252's), and for the Latin, Greek and Cyrillic letters and the
+// compatibility forms that fold into them, which another name of a folder
+// may hold.
+std::u32string Folded(std::string_view name) {
+    std::u32string folded;
+    while (!name.empty()) {
+        const char32_t point = TakeCharacter(name);
+        const bool evenIsCapital = (point >= 0x100 && point <= 0x137) ||
+                                   (point >= 0x14A && point <= 0x177);
+        const bool oddIsCapital = (point >= 0x139 && point <= 0x148) ||
+                                  (point >= 0x179 && point <= 0x17E);
+        if ((point >= 'A' && point <= 'Z') || (point >= 0xC0 && point <= 0xDE && point != 0xD7) ||
+            (point >= 0x391 && point <= 0x3AB && point != 0x3A2) ||
+            (point >= 0x410 && point <= 0x42F) || (point >= 0xFF21 && point <= 0xFF3A)) {
+            folded += point + 0x20;
+        } else if (point >= 0x400 && point <= 0x40F) {
+            folded += point + 0x50;
+        } else if (point == 0x130) {
+            folded += U"i\u0307";
+        } else if (point != 0x131 && ((evenIsCapital && point % 2 == 0) ||
+                                      (oddIsCapital && point % 2 == 1))) {
+            folded += point + 1;
+        } else {
+            switch (point) {
+            case 0xB5: folded += U'\u03BC'; break;
+            case 0xDF:
+            case 0x1E9E: folded += U"ss"; break;
+            case 0x149: folded += U"\u02BCn"; break;
+            case 0x178: folded += U'\u00FF'; break;
+            case 0x17F: folded += U's'; break;
+            case 0x191: folded += U'\u0192'; break;
+            case 0x3C2: folded += U'\u03C3'; break;
+            case 0x2126: folded += U'\u03C9'; break;
+            case 0x212A: folded += U'k'; break;
+            case 0x212B: folded += U'\u00E5'; break;
+            case 0xFB00: folded += U"ff"; break;
+            case 0xFB01: folded += U"fi"; break;
+            case 0xFB02: folded += U"fl"; break;
+            case 0xFB03: folded += U"ffi"; break;
+            case 0xFB04: folded += U"ffl"; break;
+            case 0xFB05:
+            case 0xFB06: folded += U"st"; break;
+            default: folded += point;
+            }
+        }
     }
-    switch (point) {
-    case 0xFF: return 0x178;
-    case 0x153: return 0x152;
-    case 0x161: return 0x160;
-    case 0x17E: return 0x17D;
-    default: return point;
-    }
+    return folded;
+}
+
+// Windows' shell acts on these as soon as it shows the folder, or when they
+// are opened: folder settings, autoplay, and links that run what they name.
+bool IsShellName(std::string_view name) {
+    static constexpr std::array<std::string_view, 2> NAMES = {"desktop.ini", "autorun.inf"};
+    static constexpr std::array<std::string_view, 5> ENDINGS = {
+        ".lnk", ".url", ".scf", ".library-ms", ".searchConnector-ms"};
+    const std::u32string folded = Folded(name);
+    const auto isName = [&](std::string_view shell) { return folded == Folded(shell); };
+    const auto endsSo = [&](std::string_view ending) { return folded.ends_with(Folded(ending)); };
+    return std::any_of(NAMES.begin(), NAMES.end(), isName) ||
+           std::any_of(ENDINGS.begin(), ENDINGS.end(), endsSo);
 }
 
 // Besides the folder separators, the characters that Windows keeps out of
@@ -139,14 +189,9 @@ bool IsPlainFileName(std::string_view name) {
             return false;
         }
     }
-    return !IsDeviceName(name);
+    return !IsDeviceName(name) && !IsShellName(name);
 }
 
 bool IsSameFileName(std::string_view a, std::string_view b) {
-    while (!a.empty() && !b.empty()) {
-        if (CapitalOf(TakeCharacter(a)) != CapitalOf(TakeCharacter(b))) {
-            return false;
-        }
-    }
-    return a.empty() && b.empty();
+    return Folded(a) == Folded(b);
 }

@@ -55,10 +55,13 @@ std::string NameFromWindows1252(std::string_view stored);
 // no U+FFFD, no trailing dot or space (Windows drops them), and not a
 // Windows device name (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, COM and LPT
 // with a superscript 1, 2 or 3, CONIN$, CONOUT$), in any case and with any
-// extension. The rule is the same everywhere: these archives come from a
+// extension, and none that Windows' shell acts on (desktop.ini,
+// autorun.inf, and names ending in .lnk, .url, .scf, .library-ms or
+// .searchConnector-ms, in any case), since the files may reach Windows
+// later. The rule is the same everywhere: these archives come from a
 // Windows game.
 bool IsPlainFileName(std::string_view name);
 
-// Whether two names name the same file on a system that ignores case, as
-// Windows does for the letters of Windows-1252.
+// Whether two names name the same file on a system that ignores case,
+// folded in full: ß and SS are one name, as on ext4's casefold folders.
 bool IsSameFileName(std::string_view a, std::string_view b);
