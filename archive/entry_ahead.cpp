@@ -34,9 +34,9 @@ private:
     tcEntryAhead& m_owner;
 };
 
-tcEntryAhead::tcEntryAhead(const tcArchiveReader& archive, std::string outputFolder,
+tcEntryAhead::tcEntryAhead(const tcArchiveReader& archive, const tcOutputPlan& plan,
                            std::int32_t index)
-    : m_archive(archive.Reopen()), m_outputFolder(std::move(outputFolder)), m_nIndex(index),
+    : m_archive(archive.Reopen()), m_plan(plan), m_nIndex(index),
       m_thread(&tcEntryAhead::Run, this) {}
 
 tcEntryAhead::~tcEntryAhead() {
@@ -56,7 +56,7 @@ void tcEntryAhead::Hold(tcHeldCall call) {
 
 void tcEntryAhead::Run() {
     tcHeldHost held(*this);
-    tcExtractResult result = ExtractEntryAhead(m_archive, m_outputFolder, m_nIndex, held, m_gate);
+    tcExtractResult result = ExtractEntryAhead(m_archive, m_plan, m_nIndex, held, m_gate);
     {
         const std::lock_guard lock(m_mutex);
         m_result = std::move(result);

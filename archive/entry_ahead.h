@@ -5,18 +5,18 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <string>
 #include <thread>
 
 #include "archive/archive_reader.h"
 #include "archive/entry_gate.h"
 #include "archive/extract_host.h"
 #include "archive/extract_result.h"
+#include "archive/output_plan.h"
 
 // Extracts an entry on a thread of its own while the entry before it is
 // extracted, as each entry has its own offset and chunks. Nothing of it is
 // seen before its turn: its host calls and its decoders' lines are held back
-// in the order they were made, and its file is put in place only once
+// in the order they were made, and it names, keeps or removes nothing until
 // Finish is called, so that the caller sees exactly what extracting the two
 // one after the other shows.
 class tcEntryAhead {
@@ -25,9 +25,9 @@ public:
     // checked to be the same file. Throws tcArchiveError if that fails and
     // std::system_error if no thread can start; the caller then extracts
     // the entry in its turn instead.
-    tcEntryAhead(const tcArchiveReader& archive, std::string outputFolder, std::int32_t index);
+    tcEntryAhead(const tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index);
     // Without Finish, the work is dropped: the thread stops at its next
-    // chunk and leaves no file.
+    // chunk and leaves the folder as it was.
     ~tcEntryAhead();
     tcEntryAhead(const tcEntryAhead&) = delete;
     tcEntryAhead& operator=(const tcEntryAhead&) = delete;
@@ -46,7 +46,7 @@ private:
     void Run();
 
     tcArchiveReader m_archive;
-    std::string m_outputFolder;
+    const tcOutputPlan& m_plan;
     std::int32_t m_nIndex;
     tcEntryGate m_gate;
 

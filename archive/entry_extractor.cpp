@@ -10,39 +10,21 @@
 #include <system_error>
 #include <vector>
 
-#include "archive/archive_locator.h"
 #include "archive/archive_reader.h"
-#include "archive/file_identity.h"
 #include "archive/output_file.h"
-#include "archive/utf8_path.h"
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
 
 namespace {
-
-#if defined(_WIN32)
-constexpr char PATH_SEPARATOR = '\\';
-#else
-constexpr char PATH_SEPARATOR = '/';
-#endif
 
 using tcChunkWriter = std::function<void(const std::uint8_t*, std::size_t)>;
 
 // An entry extracted ahead of its turn whose work was dropped; nobody sees it.
 const tcExtractResult DROPPED = {tcExtractStatus::Failed, "dropped before its turn"};
 
-[[noreturn]] void RefuseTheName(const tcArchiveReader& archive, std::int32_t index,
-                                const tcDirectoryRecord& record, const std::string& why) {
-    throw tcArchiveDamage(archive.DamagedArchive() + "entry " + std::to_string(index) +
-                          " is stored as '" + record.fileName +
-                          "', which is not a plain file name" + why);
-}
-
-// Reads the entry's record and checks it, so that every fault of the
-// archive itself shows before any output file exists.
-tcDirectoryRecord OpenEntry(tcArchiveReader& archive, std::int32_t index) {
-    tcDirectoryRecord record = archive.ReadRecord(index);
-    CheckStoredName(archive, index, record);
+// A size and an offset that no extraction could use are the archive's
+// fault, found before the output folder is looked at.
+void SeekToEntry(tcArchiveReader& archive, std::int32_t index, const tcDirectoryRecord& record) {
     if (record.unpackedSize < 0) {
         throw tcArchiveDamage(archive.DamagedArchive() + "entry " + std::to_string(index) + " ('" +
                               record.fileName + "') claims a size of " +
@@ -51,55 +33,6 @@ tcDirectoryRecord OpenEntry(tcArchiveReader& archive, std::int32_t index) {
     // An empty entry reads no chunk, wherever its data would lie.
     if (record.unpackedSize > 0) {
         archive.SeekToFirstStream(record);
-    }
-    return record;
-}
-
-// The archive's own name, in the folder that holds it, as the user named it
-// and, through a link, as the file it leads to.
-struct tcArchiveName {
-    std::string folder;
-    std::string name;
-};
-
-std::vector<tcArchiveName> NamesOfTheArchive(const std::string& sourcePath) {
-    namespace fs = std::filesystem;
-    const fs::path named = SystemPath(sourcePath);
-    std::vector<tcArchiveName> names = {
-        {ArchiveFolder(sourcePath), Utf8FromPath(named.filename())}};
-    // Through links in the folders above, the file keeps its name, and the
-    // folders are compared by identity; only a link named as the archive
-    // leads to another name.
-    std::error_code unknown;
-    if (fs::is_symlink(fs::symlink_status(named, unknown))) {
-        const fs::path real = fs::canonical(named, unknown);
-        if (!unknown) {
-            names.push_back({Utf8FromPath(real.parent_path()), Utf8FromPath(real.filename())});
-        }
-    }
-    return names;
-}
-
-bool IsSameFolder(const std::string& a, const std::string& b) {
-    const std::optional<tcFileIdentity> identity = IdentityOf(a);
-    return identity && identity == IdentityOf(b);
-}
-
-// An entry stored under the archive's own name, in any case, would replace
-// it, or the link the user named it by, when it goes into the archive's
-// folder; a later run would then take it for the archive. Another name of
-// the very file (a hard link) is refused too; a link elsewhere that leads to
-// it is replaced, not followed, and does no harm.
-void RefuseTheArchiveItself(const tcArchiveReader& archive, std::int32_t index,
-                            const tcDirectoryRecord& record, const std::string& outputFolder,
-                            const std::string& outputPath) {
-    for (const tcArchiveName& name : NamesOfTheArchive(archive.Path())) {
-        if (IsSameFileName(record.fileName, name.name) && IsSameFolder(outputFolder, name.folder)) {
-            RefuseTheName(archive, index, record, ": it is the archive's own name");
-        }
-    }
-    if (archive.Identity() && IdentityOf(outputPath, tcLinks::Stop) == archive.Identity()) {
-        throw tcOutputError("cannot create '" + outputPath + "': it is the archive being read");
     }
 }
 
@@ -192,17 +125,19 @@ template <typename Body> tcExtractResult Guarded(Body body) {
     }
 }
 
-tcExtractResult ExtractFrom(tcArchiveReader& archive, const std::string& outputFolder,
+tcExtractResult ExtractFrom(tcArchiveReader& archive, const tcOutputPlan& plan,
                             std::int32_t index, IExtractHost& host, tcEntryGate* gate) {
-    const tcDirectoryRecord record = OpenEntry(archive, index);
-    const std::string outputPath = OutputPath(outputFolder, record.fileName);
-    RefuseTheArchiveItself(archive, index, record, outputFolder, outputPath);
+    const tcPlannedEntry& entry = plan.Entry(index);
+    const tcDirectoryRecord& record = entry.record;
+    SeekToEntry(archive, index, record);
+    const tcOutputFolder& folder = plan.FolderFor(index);
     const auto buffer = AllocateChunkBuffer();
-    tcOutputFile output(outputPath, static_cast<std::uint64_t>(record.unpackedSize));
+    tcOutputFile output(folder, entry.names, static_cast<std::uint64_t>(record.unpackedSize),
+                        archive.Identity());
     tcExtractResult result = ExpandChunks(
         archive, record, buffer.get(), host,
         [&](const std::uint8_t* bytes, std::size_t size) { output.Write(bytes, size); }, gate);
-    if (result && gate && !gate->AwaitTurn()) {
+    if (gate && !gate->AwaitTurn()) {
         return DROPPED;
     }
     if (result) {
@@ -215,49 +150,45 @@ tcExtractResult ExtractFrom(tcArchiveReader& archive, const std::string& outputF
     return result;
 }
 
+// The entries a single entry is judged with: those before it in a command.
+std::vector<std::int32_t> PlannedWith(std::int32_t index) {
+    return index == 0 ? std::vector<std::int32_t>{0} : std::vector<std::int32_t>{0, index};
+}
+
 } // namespace
-
-void CheckStoredName(tcArchiveReader& archive, std::int32_t index,
-                     const tcDirectoryRecord& record) {
-    if (!IsPlainFileName(record.fileName)) {
-        RefuseTheName(archive, index, record, "");
-    }
-    if (index != 0 && IsSameFileName(record.fileName, archive.ReadRecord(0).fileName)) {
-        RefuseTheName(archive, index, record, ": entry 0 has that name");
-    }
-}
-
-std::string OutputPath(std::string_view folder, std::string_view fileName) {
-    std::string path(folder);
-    if (path.empty() || path.back() != PATH_SEPARATOR) {
-        path += PATH_SEPARATOR;
-    }
-    path += fileName;
-    return path;
-}
 
 tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& outputFolder,
                              std::int32_t index, IExtractHost& host) {
     return Guarded([&] {
         tcArchiveReader archive(sourcePath);
-        return ExtractFrom(archive, outputFolder, index, host, nullptr);
+        const tcOutputPlan plan(archive, outputFolder, PlannedWith(index));
+        return ExtractFrom(archive, plan, index, host, nullptr);
     });
 }
 
-tcExtractResult ExtractEntry(tcArchiveReader& archive, const std::string& outputFolder,
+tcExtractResult ExtractEntry(tcArchiveReader& archive, const tcOutputPlan& plan,
                              std::int32_t index, IExtractHost& host) {
-    return Guarded([&] { return ExtractFrom(archive, outputFolder, index, host, nullptr); });
+    return Guarded([&] { return ExtractFrom(archive, plan, index, host, nullptr); });
 }
 
-tcExtractResult ExtractEntryAhead(tcArchiveReader& archive, const std::string& outputFolder,
+tcExtractResult ExtractEntryAhead(tcArchiveReader& archive, const tcOutputPlan& plan,
                                   std::int32_t index, IExtractHost& host, tcEntryGate& gate) {
-    return Guarded([&] { return ExtractFrom(archive, outputFolder, index, host, &gate); });
+    return Guarded([&] { return ExtractFrom(archive, plan, index, host, &gate); });
 }
 
 tcExtractResult TestEntry(const std::string& sourcePath, std::int32_t index, IExtractHost& host) {
     return Guarded([&] {
         tcArchiveReader archive(sourcePath);
-        const tcDirectoryRecord record = OpenEntry(archive, index);
+        const tcOutputPlan plan(archive, std::nullopt, PlannedWith(index));
+        return TestEntry(archive, plan, index, host);
+    });
+}
+
+tcExtractResult TestEntry(tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index,
+                          IExtractHost& host) {
+    return Guarded([&] {
+        const tcDirectoryRecord& record = plan.Entry(index).record;
+        SeekToEntry(archive, index, record);
         const auto buffer = AllocateChunkBuffer();
         return ExpandChunks(
             archive, record, buffer.get(), host, [](const std::uint8_t*, std::size_t) {}, nullptr);

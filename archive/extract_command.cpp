@@ -11,12 +11,15 @@
 namespace {
 
 // Entry 1 on a second thread while entry 0 is extracted, where there is one
-// to start; nothing tells it from extracting them one after the other.
+// to start and room for both at once; nothing tells it from extracting them
+// one after the other. Without room for both, entry 0 is written whole
+// first, and entry 1 is then refused for want of room, as it would be in
+// its turn.
 void StartEntryOne(std::optional<tcEntryAhead>& ahead, const tcArchiveReader& archive,
-                   const std::string& outputFolder, tcThreads threads) {
-    if (threads == tcThreads::Two) {
+                   const tcOutputPlan& plan, tcThreads threads) {
+    if (threads == tcThreads::Two && plan.HasRoomForAll()) {
         try {
-            ahead.emplace(archive, outputFolder, 1);
+            ahead.emplace(archive, plan, 1);
         } catch (const std::exception&) {
             ahead.reset(); // no thread, or no second reader: entry 1 waits its turn
         }
@@ -25,13 +28,14 @@ void StartEntryOne(std::optional<tcEntryAhead>& ahead, const tcArchiveReader& ar
 
 tcExtractResult ExtractBothEntries(tcArchiveReader& archive, const std::string& outputFolder,
                                    IExtractHost& host, tcThreads threads) {
+    const tcOutputPlan plan(archive, outputFolder);
     std::optional<tcEntryAhead> entryOne;
-    StartEntryOne(entryOne, archive, outputFolder, threads);
-    tcExtractResult result = ExtractEntry(archive, outputFolder, 0, host);
+    StartEntryOne(entryOne, archive, plan, threads);
+    tcExtractResult result = ExtractEntry(archive, plan, 0, host);
     if (!result) {
         return result; // entry 1 was never tried: its work is dropped
     }
-    return entryOne ? entryOne->Finish(host) : ExtractEntry(archive, outputFolder, 1, host);
+    return entryOne ? entryOne->Finish(host) : ExtractEntry(archive, plan, 1, host);
 }
 
 } // namespace

@@ -2,67 +2,63 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
+#include <optional>
 #include <string>
 
-#include "archive/archive_reader.h"
+#include "archive/file_identity.h"
+#include "archive/output_folder.h"
 
-// An output file that cannot be created, written or put in place; what()
-// names the file and gives the system's reason.
-class tcOutputError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+// The names of one entry's file, as the command planned them.
+struct tcOutputNames {
+    std::string name;     // the stored name, the file's final one
+    std::string partName; // NAME.part, where a damaged archive's bytes are kept
+    // What NAME.part held when the command began: an earlier run's, which
+    // goes once this one has settled the entry.
+    tcHeldName stalePart;
 };
 
 // A file the user keeps appears under its final name only when it is whole.
-// The bytes go to a new file beside it, NAME.part, created exclusively and
-// never through a link; Commit renames it over the final name, replacing
+// The bytes go to a file of this run's own that has no name yet
+// (tcOutputFolder::CreatePending); Commit gives it the final name, replacing
 // whatever file or link was there without following it. Until then the
-// final name is untouched.
+// final name is untouched, and another run's file can take it.
 //
-// There is one NAME.part at most: one left by an earlier run is removed
-// (a link of that name is removed, never followed) and made afresh. Unless
-// the caller keeps it, the .part file is removed when the object ends
-// without Commit, so that a fault of the system (no room, a read or write
-// error) leaves nothing behind: the archive still holds those bytes. Keep
-// it for the bytes a damaged archive gave before its fault. Commit also
-// removes what earlier versions left as NAME.1.part to NAME.99.part.
+// Without Commit or Keep, the file goes when the object does: a fault of
+// the system (no room, a read or write error) or an interrupt leaves
+// nothing behind, since the archive still holds those bytes. Keep names it
+// NAME.part, for the bytes a damaged archive gave before its fault; so a
+// NAME.part always means damage. An earlier NAME.part goes once the entry
+// is committed or kept, but only if it is still the file that was there
+// when the command began: another run's is left alone.
 //
+// No name that holds the archive, or a folder, is ever replaced or removed.
 // There is no fsync: like tar and unzip, the extractor trusts the system's
 // own write-back.
 class tcOutputFile {
 public:
-    // Refuses a folder under `path`, and a file system that reports less
-    // free space than `size` bytes, before anything is created.
-    tcOutputFile(std::string path, std::uint64_t size);
-    ~tcOutputFile();
-    tcOutputFile(const tcOutputFile&) = delete;
-    tcOutputFile& operator=(const tcOutputFile&) = delete;
+    // Refuses a folder under either name, and a file system that reports
+    // less free space than `size` bytes, before anything is created.
+    tcOutputFile(const tcOutputFolder& folder, const tcOutputNames& names, std::uint64_t size,
+                 std::optional<tcFileIdentity> archive);
 
-    // Every write, and the final flush and close, is checked, so that a full
-    // disk is an error rather than a short file reported as extracted.
     void Write(const std::uint8_t* bytes, std::size_t size);
-    // Flushes, closes and renames over the final name; throws if any fails.
+    // Flushes, names and closes; throws if any fails.
     void Commit();
-    // Flushes and closes the .part file and leaves it where it is; throws if
-    // that fails, and then removes it.
+    // The same under NAME.part; throws if it fails, and the file then goes.
     void Keep();
 
     const std::string& Path() const { return m_path; }
     const std::string& PartPath() const { return m_partPath; }
-    std::uint64_t BytesWritten() const { return m_nWritten; }
+    std::uint64_t BytesWritten() const { return m_pending.BytesWritten(); }
 
 private:
-    void Close();
+    void NameAs(const std::string& name, const std::string& path);
+    void RemoveStalePart();
 
+    const tcOutputFolder& m_folder;
+    const tcOutputNames& m_names;
+    std::optional<tcFileIdentity> m_archive;
     std::string m_path;
     std::string m_partPath;
-    tcFilePtr m_file;
-    std::uint64_t m_nWritten = 0;
-    bool m_bDone = false; // committed or kept: nothing to remove
+    tcPendingFile m_pending;
 };
-
-// Removes every .part file that is being written right now, as an interrupt
-// should: the run is over, and the archive still holds those bytes. Safe to
-// call from a signal handler.
-void RemovePartFilesInProgress() noexcept;

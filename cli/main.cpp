@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "archive/archive_reader.h"
 #include "archive/entry_extractor.h"
 #include "archive/extract_command.h"
+#include "archive/output_plan.h"
 #include "archive/utf8_path.h"
 #if defined(_WIN32)
 #include "archive/wide_text.h"
@@ -93,10 +95,18 @@ int Extract(const tcCliOptions& options) {
     return EXIT_DONE;
 }
 
+// Both entries from one open archive, as extraction reads them: whatever
+// takes the archive's name meanwhile is not what is tested.
 int Test(const tcCliOptions& options) {
     tcConsoleHost host({options.archive, ""}, Verbosity(options));
+    std::optional<tcArchiveReader> archive;
+    if (const tcExtractResult opened = OpenArchive(options.archive, archive); !opened) {
+        host.Warn(FailureText(opened, TEST_FAILED_TEXT), opened.cause);
+        return ExitStatus(opened);
+    }
+    const tcOutputPlan plan(*archive, std::nullopt);
     for (const std::int32_t index : {0, 1}) {
-        const tcExtractResult result = TestEntry(options.archive, index, host);
+        const tcExtractResult result = TestEntry(*archive, plan, index, host);
         if (!result) {
             host.Warn(FailureText(result, TEST_FAILED_TEXT), result.cause);
             return ExitStatus(result);
@@ -111,10 +121,10 @@ int Test(const tcCliOptions& options) {
 // applies, so a name that would be refused ends the list with its cause.
 int List(const tcCliOptions& options) {
     tcArchiveReader archive(options.archive);
+    const tcOutputPlan plan(archive, std::nullopt);
     constexpr std::size_t NAME_COLUMN = 13;
     for (const std::int32_t index : {0, 1}) {
-        const tcDirectoryRecord record = archive.ReadRecord(index);
-        CheckStoredName(archive, index, record);
+        const tcDirectoryRecord& record = plan.Entry(index).record;
         // Padded as it is shown, escapes and all, so that the columns line up.
         std::string line = Escaped(record.fileName);
         line.resize(std::max(line.size(), NAME_COLUMN), ' ');

@@ -8,7 +8,7 @@
 #include <csignal>
 #endif
 
-#include "archive/output_file.h"
+#include "archive/output_folder.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace {
 // An interrupted run leaves no .part file: the archive still holds its
 // bytes. The signal then ends the process as it would have.
 void RemovePartFilesAndEnd(int signal) {
-    RemovePartFilesInProgress();
+    RemoveFilesInProgress();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }

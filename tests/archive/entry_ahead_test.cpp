@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "archive/output_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tools/implode/archive_builder.h"
@@ -14,36 +15,60 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The entry's pending file is made under a name of its own here, so that
+// the test sees when the work has begun.
 class EntryAhead : public testing::Test {
 protected:
     void SetUp() override {
+        OutputSeams().noNamelessFiles = true;
         fs::create_directory(Output());
         WriteFile(dir / "PACKED.DAT", BuildArchive({ImplodedEntry("ARCH3D.BSA", {1, 2, 3}),
                                                     ImplodedEntry("DAGGER.SND", snd)}));
+        WriteFile(StalePart(), STALE);
     }
+    void TearDown() override { OutputSeams() = {}; }
+
     std::string Output() const { return dir / "out"; }
-    fs::path Part() const { return dir.Path() / "out" / "DAGGER.SND.part"; }
+    fs::path StalePart() const { return dir.Path() / "out" / "DAGGER.SND.part"; }
+
+    // The names in the output folder.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(Output())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     // Waits, within reason, for the entry to have begun its file.
     bool Begun() const {
-        for (int wait = 0; wait < 1000 && !fs::exists(Part()); ++wait) {
+        for (int wait = 0; wait < 1000; ++wait) {
+            for (const std::string& name : Names()) {
+                if (name.starts_with(".DAGGER.SND.")) {
+                    return true;
+                }
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return fs::exists(Part());
+        return false;
     }
 
+    const tcBytes STALE = {'o', 'l', 'd'};
     tcTempDir dir;
     tcBytes snd = PatternBytes(3 * 0x100000, 21);
 };
 
-// The entry works before its turn, on a thread of its own, yet shows
-// nothing and puts nothing in place until Finish.
-TEST_F(EntryAhead, WorksAheadAndShowsNothingBeforeItsTurn) {
+// The entry works before its turn, on a thread of its own, yet names and
+// removes nothing until Finish: an earlier run's DAGGER.SND.part stays
+// until then.
+TEST_F(EntryAhead, WorksAheadAndNamesNothingBeforeItsTurn) {
     tcArchiveReader archive(dir / "PACKED.DAT");
+    const tcOutputPlan plan(archive, Output());
     tcRecordingHost host;
-    tcEntryAhead ahead(archive, Output(), 1);
+    tcEntryAhead ahead(archive, plan, 1);
     ASSERT_TRUE(Begun());
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(ReadFile(StalePart()), STALE);
     EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
 
     testing::internal::CaptureStdout();
@@ -52,17 +77,19 @@ TEST_F(EntryAhead, WorksAheadAndShowsNothingBeforeItsTurn) {
     ASSERT_TRUE(result) << result.cause;
     EXPECT_EQ(host.calls.front(), "ShowFileName DAGGER.SND");
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
-    EXPECT_FALSE(fs::exists(Part()));
+    EXPECT_EQ(Names(), std::vector<std::string>{"DAGGER.SND"});
 }
 
-// Dropped before its turn, the entry leaves no file.
-TEST_F(EntryAhead, DroppedItLeavesNoFile) {
+// Dropped before its turn, the entry leaves the folder as it was.
+TEST_F(EntryAhead, DroppedItLeavesTheFolderAsItWas) {
     tcArchiveReader archive(dir / "PACKED.DAT");
+    const tcOutputPlan plan(archive, Output());
     {
-        tcEntryAhead ahead(archive, Output(), 1);
+        tcEntryAhead ahead(archive, plan, 1);
         ASSERT_TRUE(Begun());
     }
-    EXPECT_TRUE(fs::is_empty(Output()));
+    EXPECT_EQ(Names(), std::vector<std::string>{"DAGGER.SND.part"});
+    EXPECT_EQ(ReadFile(StalePart()), STALE);
 }
 
 } // namespace

@@ -194,7 +194,8 @@ TEST_F(EntryExtractor, ReadErrorsAreFailuresOfTheSystem) {
         tcFailingDisc disc{archive, failAt};
         tcArchiveReader reader(dir / "PACKED.DAT", OpenFailingDisc(disc));
         testing::internal::CaptureStdout();
-        const tcExtractResult result = ExtractEntry(reader, Output(), 0, host);
+        const tcOutputPlan plan(reader, Output());
+        const tcExtractResult result = ExtractEntry(reader, plan, 0, host);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(result.status, tcExtractStatus::Failed) << result.cause;
         EXPECT_EQ(result.cause, "cannot read archive '" + dir / "PACKED.DAT" +
@@ -324,7 +325,7 @@ TEST_F(EntryExtractor, FilesThatCannotBeOpened) {
         {"MissingArchive", dir / "NOPE.DAT", Output(), 0, "cannot open archive"},
         {"ArchiveIsAFolder", Output(), Output(), 0, Output()},
         {"MissingFolder", archive, dir / "missing", 0,
-         "cannot create '" + OutputPath(dir / "missing", "X.BIN") + ".part'"},
+         "cannot create '" + OutputPath(dir / "missing", "X.BIN") + "'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -71,7 +71,7 @@ TEST_F(FileSystem, OpenFaultsNameTheFileAndKeepEarlierOutput) {
         {"ArchiveIsADirectory", folderAsArchive, Output(),
          "cannot open archive '" + folderAsArchive + "': it is a folder"},
         {"OutputFolderIsAFile", archive, plainFile,
-         "cannot create '" + plainFile + "/ARCH3D.BSA.part': " + std::strerror(ENOTDIR)},
+         "cannot create '" + plainFile + "/ARCH3D.BSA': " + std::strerror(ENOTDIR)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +125,7 @@ TEST_F(FileSystem, NothingReplacesTheArchive) {
              fs::create_hard_link(out / "PACKED.DAT", out / "OTHER.DAT");
              return (out / "PACKED.DAT").string();
          },
-         tcExtractStatus::Failed, "it is the archive being read"},
+         tcExtractStatus::Damaged, "in the output folder it names the archive"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +215,7 @@ TEST_F(FileSystem, FullDiskKeepsTheOldFile) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
     EXPECT_EQ(result.cause,
-              "cannot write '" + dir / "out/DAGGER.SND.part" + "': " + std::strerror(ENOSPC));
+              "cannot write '" + dir / "out/DAGGER.SND" + "': " + std::strerror(ENOSPC));
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), earlier);
     // The archive still holds those bytes; the room is given back.
     EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND.part"));
@@ -242,7 +242,7 @@ TEST_F(FileSystem, ReadOnlyFolderKeepsTheOldFile) {
     }
     const tcExtractResult result = Run(Archive(), Output());
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
-    EXPECT_EQ(result.cause, "cannot create '" + dir / "out/ARCH3D.BSA.part" + "': " + reason);
+    EXPECT_EQ(result.cause, "cannot create '" + dir / "out/ARCH3D.BSA" + "': " + reason);
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), earlier);
     EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -136,8 +138,8 @@ TEST_F(OutputFile, AFolderUnderTheNameIsRefusedBeforeAnythingIsMade) {
 
 // One .part file at most: a failed run's stands in for the earlier one,
 // which the archive can give again, and is never followed if it is a link;
-// a run that completes removes every leftover, the numbered ones that
-// earlier versions kept among them.
+// a run that completes removes the one it found. Files that only look like
+// leftovers, numbered ones, are not the run's and stay.
 TEST_F(OutputFile, EarlierPartFilesGiveWay) {
 #if !defined(_WIN32)
     WriteFile(Elsewhere() / "target", EARLIER);
@@ -158,7 +160,6 @@ TEST_F(OutputFile, EarlierPartFilesGiveWay) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(part)));
     EXPECT_EQ(ReadFile(part), content);
     EXPECT_FALSE(fs::exists(Final()));
-    EXPECT_FALSE(fs::exists(Output() / "ARCH3D.BSA.3.part"));
 #if !defined(_WIN32)
     EXPECT_EQ(ReadFile(Elsewhere() / "target"), EARLIER);
 #endif
@@ -169,7 +170,9 @@ TEST_F(OutputFile, EarlierPartFilesGiveWay) {
     for (const fs::directory_entry& file : fs::directory_iterator(Output())) {
         left.push_back(file.path().filename().string());
     }
-    EXPECT_EQ(left, std::vector<std::string>{"ARCH3D.BSA"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"ARCH3D.BSA", "ARCH3D.BSA.1.part",
+                                              "ARCH3D.BSA.2.part"}));
 }
 
 } // namespace

@@ -221,8 +221,8 @@ TEST_F(Cli, FileFailures) {
         {"OutputIsAFile",
          {archive, regularFile},
          "",
-         EXTRACT_FAILED + " (cannot create '" + regularFile + SEP +
-             "ARCH3D.BSA.part': " + std::strerror(ENOTDIR) + ")\n"},
+         EXTRACT_FAILED + " (cannot create '" + regularFile + SEP + "ARCH3D.BSA': " +
+             std::strerror(ENOTDIR) + ")\n"},
         {"ParentIsAFile",
          {archive, regularFile + "/sub"},
          "",

@@ -122,7 +122,7 @@ TEST(CliExitStatus, DamageIsTwoAndKeepsWhatWasExpanded) {
 
 // Faults of the file system: exit status 1, the file named, nothing that
 // was there lost.
-TEST(CliExitStatus, FileSystemFaultsAreOneAndLoseNothing) {
+TEST(CliExitStatus, FileSystemFaultsLoseNothing) {
     tcTempDir dir;
     tcTempDir scratch;
     const tcBytes arch = PatternBytes(1200, 63);
@@ -137,22 +137,27 @@ TEST(CliExitStatus, FileSystemFaultsAreOneAndLoseNothing) {
     const tcBytes self = BuildArchive({ImplodedEntry("OTHER.DAT", arch)});
     WriteFile(selfArchive, self);
     fs::create_hard_link(selfArchive, out + "/OTHER.DAT");
+    // Another name of the archive is the archive's own name: damage, as
+    // every name that would replace it is.
     struct {
         const char* name;
         std::string archive;
-        std::string cause;
+        int status;
+        std::string line;
     } const cases[] = {
-        {"OutputNameIsADirectory", archive,
-         "cannot create '" + out + "/DAGGER.SND': " + std::strerror(EISDIR)},
-        {"EntryNamedLikeAHardLinkOfTheArchive", selfArchive,
-         "cannot create '" + out + "/OTHER.DAT': it is the archive being read"},
+        {"OutputNameIsADirectory", archive, 1,
+         EXTRACT_FAILED + " (cannot create '" + out + "/DAGGER.SND': " + std::strerror(EISDIR) +
+             ")\n"},
+        {"EntryNamedLikeAHardLinkOfTheArchive", selfArchive, 2,
+         "kestrune-cli: archive '" + selfArchive +
+             "' is damaged: entry 0 is stored as 'OTHER.DAT', which is not a plain file name: in "
+             "the output folder it names the archive\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const tcRunResult run = RunProgram(KESTRUNE_CLI, {c.archive, out}, scratch.Path());
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find(EXTRACT_FAILED + " (" + c.cause + ")\n"), std::string::npos)
-            << run.err;
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Error: "), std::string::npos);
     }
     EXPECT_EQ(ReadFile(out + "/ARCH3D.BSA"), arch);

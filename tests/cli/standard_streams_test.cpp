@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -162,7 +163,7 @@ TEST_F(StandardStreams, AFailedStandardOutputIsReportedLast) {
 }
 
 // Interrupted while the entry is being written, the run leaves the file
-// under the final name as it was, and removes the .part file.
+// under the final name as it was, and nothing else.
 // The decoder's lines, under --verbose, fill a pipe that is never read, so
 // the run stops inside the entry whatever the machine's speed.
 TEST_F(StandardStreams, AnInterruptKeepsTheOldFile) {
@@ -186,15 +187,13 @@ TEST_F(StandardStreams, AnInterruptKeepsTheOldFile) {
     streams.out = writer.Get();
     const pid_t child =
         StartProgram(KESTRUNE_CLI, {"-v", archive.string(), Out().string()}, streams);
-    const fs::path part = Out() / "ARCH3D.BSA.part";
-    for (int wait = 0; wait < 1000 && !fs::exists(part); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(fs::exists(part));
+    // A decoder's line means the entry's file is being written.
+    pollfd line = {reader.Get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&line, 1, 10000), 1);
     ASSERT_EQ(::kill(child, SIGINT), 0);
     EXPECT_EQ(WaitForProgram(child), 128 + SIGINT);
     EXPECT_EQ(ReadFile(Out() / "ARCH3D.BSA"), earlier);
-    EXPECT_FALSE(fs::exists(part));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Out()), fs::directory_iterator()), 1);
 }
 
 } // namespace

@@ -1,0 +1,132 @@
+#include "archive/output_folder.h"
+
+#include "archive/pending_names.h"
+#include "archive/shown_text.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <thread>
+
+namespace {
+
+// A slot tells an interrupt of one pending file's own name. BUSY while its
+// owner creates, names or removes the file: an interrupt on another thread
+// waits for that to end, and the owner's own thread holds the signals back
+// meanwhile, so that no interrupt comes between a file and its slot.
+enum tcSlotState : int { FREE, BUSY, OWNED };
+
+struct tcSlot {
+    std::atomic<int> state{FREE};
+    tcOwnName name;
+};
+
+// Two entries are pending at once in a command; the rest are for tests
+// that run several commands side by side.
+std::array<tcSlot, 8> g_slots;
+
+[[noreturn]] void FailToWrite(const std::string& path, int error) {
+    throw tcOutputError("cannot write " + Quoted(path) + ": " + std::strerror(error));
+}
+
+#if defined(_WIN32)
+constexpr char PATH_SEPARATOR = '\\';
+#else
+constexpr char PATH_SEPARATOR = '/';
+#endif
+
+} // namespace
+
+std::string OutputPath(std::string_view folder, std::string_view fileName) {
+    std::string path(folder);
+    if (path.empty() || path.back() != PATH_SEPARATOR) {
+        path += PATH_SEPARATOR;
+    }
+    path += fileName;
+    return path;
+}
+
+std::string tcOutputFolder::PathOf(std::string_view name) const {
+    return OutputPath(m_path, name);
+}
+
+tcOutputSeams& OutputSeams() {
+    static tcOutputSeams seams;
+    return seams;
+}
+
+std::string FreshOwnName(std::string_view name) {
+    static constexpr std::string_view LETTERS =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random(
+        std::random_device{}() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    std::string own = ".";
+    own += name;
+    own += '.';
+    for (int i = 0; i < 6; ++i) {
+        own += LETTERS[static_cast<std::size_t>(random() % LETTERS.size())];
+    }
+    own += ".part";
+    return own;
+}
+
+int ClaimSlot(const tcOwnName& name) {
+    for (std::size_t i = 0; i < g_slots.size(); ++i) {
+        int expected = FREE;
+        if (g_slots[i].state.compare_exchange_strong(expected, BUSY)) {
+            g_slots[i].name = name;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void MarkSlot(int slot, bool owned) {
+    if (slot >= 0) {
+        g_slots[static_cast<std::size_t>(slot)].state.store(owned ? OWNED : FREE);
+    }
+}
+
+void BusySlot(int slot) {
+    if (slot >= 0) {
+        g_slots[static_cast<std::size_t>(slot)].state.store(BUSY);
+    }
+}
+
+void RemoveFilesInProgress() noexcept {
+    for (tcSlot& slot : g_slots) {
+        int state = slot.state.load();
+        while (state == BUSY) {
+            state = slot.state.load();
+        }
+        if (state == OWNED) {
+            RemoveOwnName(slot.name);
+        }
+    }
+}
+
+void tcPendingFile::Write(const std::uint8_t* bytes, std::size_t size,
+                          const std::string& shownPath) {
+    if (size != 0 && std::fwrite(bytes, 1, size, m_file.get()) != size) {
+        FailToWrite(shownPath, errno);
+    }
+    m_nWritten += size;
+}
+
+void tcPendingFile::Flush(const std::string& shownPath) {
+    if (std::fflush(m_file.get()) != 0) {
+        FailToWrite(shownPath, errno);
+    }
+}
+
+void tcPendingFile::Close(const std::string& shownPath) {
+    if (std::fclose(m_file.release()) != 0) {
+        FailToWrite(shownPath, errno);
+    }
+}

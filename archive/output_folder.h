@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "archive/archive_reader.h"
+#include "archive/file_identity.h"
+
+// An output file that cannot be created, written or put in place; what()
+// names the file and gives the system's reason.
+class tcOutputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a name in the output folder holds, taken as itself: a link is a
+// link, never what it leads to.
+struct tcHeldName {
+    enum class tcKind { Nothing, File, Folder, Other };
+    tcKind kind = tcKind::Nothing;
+    std::optional<tcFileIdentity> identity;
+
+    bool IsThere() const { return kind != tcKind::Nothing; }
+};
+
+class tcPendingFile;
+
+// The folder and the name with exactly one separator between them, the
+// platform's own, also when the folder is empty.
+std::string OutputPath(std::string_view folder, std::string_view fileName);
+
+// The folder a command writes into, opened once. Every file is made, named
+// and removed in the folder that was opened, whatever becomes of its path
+// meanwhile (on Windows the folder cannot be renamed or removed while it is
+// open). Names are plain file names in it.
+class tcOutputFolder {
+public:
+    // Throws tcOutputError, whose what() is the system's reason alone, when
+    // `path` cannot be opened as a folder.
+    explicit tcOutputFolder(std::string path);
+    ~tcOutputFolder();
+    tcOutputFolder(const tcOutputFolder&) = delete;
+    tcOutputFolder& operator=(const tcOutputFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // The folder and `name` with exactly one separator, for people.
+    std::string PathOf(std::string_view name) const;
+
+    tcHeldName Held(std::string_view name) const;
+    // What the file system reports free; nothing where it reports nothing
+    // useful (the page's), and then the writes find out.
+    std::optional<std::uint64_t> FreeSpace() const;
+
+    // A new file, of this run's alone, for the bytes that `name` will get.
+    // It has no name where the system allows (Linux's O_TMPFILE) and else a
+    // fresh one of its own, created exclusively, ".NAME.XXXXXX.part", which
+    // an interrupt removes (RemoveFilesInProgress) and which on Windows goes
+    // by itself when the file is closed, the process killed included.
+    tcPendingFile CreatePending(std::string_view name) const;
+    // Gives `file`, flushed, the name `name`, replacing the file or link
+    // there without following it. Throws tcOutputError, and leaves the file
+    // pending, if the system refuses.
+    void GiveName(tcPendingFile& file, std::string_view name) const;
+    // Removes what `name` holds if it is still `held` (a file or a link, by
+    // identity). Returns the system's reason when it could not, else "".
+    std::string Remove(std::string_view name, const tcHeldName& held) const;
+
+private:
+    std::string m_path;
+#if defined(_WIN32)
+    void* m_handle; // the folder, held open so that it keeps its path
+#else
+    int m_fd;
+    bool m_bNameless; // the system makes files without names here
+#endif
+};
+
+// A file that a tcOutputFolder made and has not named yet. Every write is
+// checked, so that a full disk is an error rather than a short file. Without
+// a name, it goes when the object does.
+class tcPendingFile {
+public:
+    ~tcPendingFile();
+    tcPendingFile(tcPendingFile&& other) noexcept;
+    tcPendingFile& operator=(tcPendingFile&&) = delete;
+    tcPendingFile(const tcPendingFile&) = delete;
+    tcPendingFile& operator=(const tcPendingFile&) = delete;
+
+    // `shownPath` is what a failure names: the file the bytes are for.
+    void Write(const std::uint8_t* bytes, std::size_t size, const std::string& shownPath);
+    void Flush(const std::string& shownPath);
+    // Closes a named file; throws, with the system's reason, if that fails.
+    void Close(const std::string& shownPath);
+
+    std::uint64_t BytesWritten() const { return m_nWritten; }
+
+private:
+    friend class tcOutputFolder;
+    tcPendingFile() = default;
+    void Discard() noexcept;
+
+    tcFilePtr m_file;
+    // Its own name in the folder, empty while it has none; the slot that
+    // tells an interrupt of it, or -1.
+    std::string m_ownName;
+    int m_nSlot = -1;
+#if defined(_WIN32)
+    std::wstring m_ownPath;
+    bool m_bGoesByItself = false; // marked to go when closed
+#else
+    int m_folderFd = -1;
+#endif
+    bool m_bNamed = false;
+    std::uint64_t m_nWritten = 0;
+};
+
+// Removes every pending file that has a name of its own, as an interrupt
+// should: the run is over, and the archive still holds those bytes. Safe to
+// call from a signal handler and from any thread.
+void RemoveFilesInProgress() noexcept;
+
+// Where tests stand in for the file system; the programs never set them.
+struct tcOutputSeams {
+    // Reported as the free space of every output folder.
+    std::optional<std::uint64_t> freeSpace;
+    // As on file systems without nameless files (vfat, exFAT, FUSE).
+    bool noNamelessFiles = false;
+};
+tcOutputSeams& OutputSeams();

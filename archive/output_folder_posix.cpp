@@ -1,0 +1,251 @@
+#include "archive/output_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "archive/pending_names.h"
+#include "archive/shown_text.h"
+
+namespace {
+
+// How often a fresh own name is drawn again when one is taken.
+constexpr int NAME_ATTEMPTS = 16;
+
+// The signals that end a program and can be caught: those an interrupt
+// handler cleans up after.
+constexpr int TERMINATING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
+                                       SIGALRM, SIGUSR1, SIGUSR2};
+
+[[noreturn]] void Fail(const char* doing, const std::string& path, int error) {
+    throw tcOutputError(std::string("cannot ") + doing + " " + Quoted(path) + ": " +
+                        std::strerror(error));
+}
+
+// The mode a file created the usual way gets: 0666 less the umask. Files
+// made without a name, or under a name of their own, start as 0600.
+mode_t UsualMode() {
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// Whether a file without a name can be given one here: through the
+// descriptor's entry in /proc, which a container may lack.
+bool CanNameNamelessFiles(int folderFd) {
+#if defined(__EMSCRIPTEN__) || !defined(O_TMPFILE)
+    (void)folderFd;
+    return false;
+#else
+    const std::string entry = "/proc/self/fd/" + std::to_string(folderFd);
+    return !OutputSeams().noNamelessFiles && ::access(entry.c_str(), F_OK) == 0;
+#endif
+}
+
+std::FILE* StreamOf(int fd) {
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+tcOwnName OwnNameIn(int folderFd, const std::string& name) {
+    tcOwnName own;
+    own.folderFd = folderFd;
+    std::strncpy(own.name, name.c_str(), sizeof own.name - 1);
+    return own;
+}
+
+} // namespace
+
+tcSignalsHeld::tcSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : TERMINATING_SIGNALS) {
+        sigaddset(&held, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &held, &m_saved);
+}
+
+tcSignalsHeld::~tcSignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &m_saved, nullptr);
+}
+
+void RemoveOwnName(const tcOwnName& name) noexcept {
+    ::unlinkat(name.folderFd, name.name, 0);
+}
+
+tcOutputFolder::tcOutputFolder(std::string path)
+    : m_path(std::move(path)),
+      m_fd(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (m_fd < 0) {
+        throw tcOutputError(std::strerror(errno));
+    }
+    m_bNameless = CanNameNamelessFiles(m_fd);
+}
+
+tcOutputFolder::~tcOutputFolder() {
+    ::close(m_fd);
+}
+
+tcHeldName tcOutputFolder::Held(std::string_view name) const {
+    struct stat status;
+    if (::fstatat(m_fd, std::string(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return {};
+    }
+    const tcHeldName::tcKind kind = S_ISDIR(status.st_mode) ? tcHeldName::tcKind::Folder
+                                    : S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)
+                                        ? tcHeldName::tcKind::File
+                                        : tcHeldName::tcKind::Other;
+    return {kind, tcFileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                                 static_cast<std::uint64_t>(status.st_ino)}};
+}
+
+std::optional<std::uint64_t> tcOutputFolder::FreeSpace() const {
+    if (OutputSeams().freeSpace) {
+        return OutputSeams().freeSpace;
+    }
+#if defined(__EMSCRIPTEN__)
+    return std::nullopt; // made-up figures
+#else
+    struct statvfs space;
+    if (::fstatvfs(m_fd, &space) != 0 || space.f_blocks == 0) {
+        return std::nullopt;
+    }
+    return std::uint64_t{space.f_bavail} * space.f_frsize;
+#endif
+}
+
+tcPendingFile tcOutputFolder::CreatePending(std::string_view name) const {
+    const std::string path = PathOf(name);
+    tcPendingFile pending;
+    pending.m_folderFd = m_fd;
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+    if (m_bNameless) {
+        const int fd = ::openat(m_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, UsualMode());
+        // Refused by a file system that makes no such files; then by name.
+        if (fd >= 0) {
+            pending.m_file.reset(StreamOf(fd));
+            if (!pending.m_file) {
+                Fail("create", path, errno);
+            }
+            return pending;
+        }
+    }
+#endif
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+        const std::string own = FreshOwnName(name);
+        const tcSignalsHeld held;
+        const int slot = ClaimSlot(OwnNameIn(m_fd, own));
+        const int fd = ::openat(m_fd, own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                0600);
+        const int error = errno;
+        MarkSlot(slot, fd >= 0);
+        if (fd < 0 && error == EEXIST) {
+            continue;
+        }
+        if (fd < 0) {
+            Fail("create", path, error);
+        }
+        pending.m_ownName = own;
+        pending.m_nSlot = slot;
+        pending.m_file.reset(StreamOf(fd));
+        if (!pending.m_file) {
+            Fail("create", path, errno);
+        }
+        return pending;
+    }
+    Fail("create", path, EEXIST);
+}
+
+void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const {
+    const std::string path = PathOf(name);
+    const std::string target(name);
+    const int fd = fileno(file.m_file.get());
+    if (::fchmod(fd, UsualMode()) != 0) {
+        Fail("create", path, errno);
+    }
+    if (file.m_ownName.empty()) {
+        // Linked under a fresh name of its own first: linkat will not
+        // replace a name, and rename will.
+        const std::string entry = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < NAME_ATTEMPTS && file.m_ownName.empty(); ++attempt) {
+            const std::string own = FreshOwnName(name);
+            const tcSignalsHeld held;
+            const int slot = ClaimSlot(OwnNameIn(m_fd, own));
+            const bool linked =
+                ::linkat(AT_FDCWD, entry.c_str(), m_fd, own.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            const int error = errno;
+            MarkSlot(slot, linked);
+            if (linked) {
+                file.m_ownName = own;
+                file.m_nSlot = slot;
+            } else if (error != EEXIST) {
+                Fail("create", path, error);
+            }
+        }
+        if (file.m_ownName.empty()) {
+            Fail("create", path, EEXIST);
+        }
+    }
+    const tcSignalsHeld held;
+    BusySlot(file.m_nSlot);
+    const bool renamed = ::renameat(m_fd, file.m_ownName.c_str(), m_fd, target.c_str()) == 0;
+    const int error = errno;
+    MarkSlot(file.m_nSlot, !renamed);
+    if (!renamed) {
+        Fail("create", path, error);
+    }
+    file.m_nSlot = -1;
+    file.m_ownName.clear();
+    file.m_bNamed = true;
+}
+
+std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held) const {
+    const tcHeldName now = Held(name);
+    if (!now.IsThere()) {
+        return {};
+    }
+    if (now.kind != tcHeldName::tcKind::File || now.identity != held.identity) {
+        return "it is not the file that was there";
+    }
+    if (::unlinkat(m_fd, std::string(name).c_str(), 0) != 0 && errno != ENOENT) {
+        return std::strerror(errno);
+    }
+    return {};
+}
+
+tcPendingFile::tcPendingFile(tcPendingFile&& other) noexcept
+    : m_file(std::move(other.m_file)), m_ownName(std::move(other.m_ownName)),
+      m_nSlot(other.m_nSlot), m_folderFd(other.m_folderFd), m_bNamed(other.m_bNamed),
+      m_nWritten(other.m_nWritten) {
+    other.m_nSlot = -1;
+    other.m_ownName.clear();
+}
+
+tcPendingFile::~tcPendingFile() {
+    Discard();
+}
+
+void tcPendingFile::Discard() noexcept {
+    m_file.reset();
+    if (!m_ownName.empty()) {
+        const tcSignalsHeld held;
+        BusySlot(m_nSlot);
+        ::unlinkat(m_folderFd, m_ownName.c_str(), 0);
+        MarkSlot(m_nSlot, false);
+        m_ownName.clear();
+        m_nSlot = -1;
+    }
+}

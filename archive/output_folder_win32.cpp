@@ -1,0 +1,236 @@
+#include "archive/output_folder.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+#include <system_error>
+#include <vector>
+
+#include "archive/pending_names.h"
+#include "archive/shown_text.h"
+#include "archive/utf8_path.h"
+
+namespace {
+
+constexpr int NAME_ATTEMPTS = 16;
+
+// The C runtime's words for the system's commonest reasons, so that a
+// message reads the same as the runtime's own; the rest in the system's.
+std::string ReasonFor(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return std::strerror(EACCES);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return std::strerror(EEXIST);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return std::strerror(ENOSPC);
+    case ERROR_WRITE_PROTECT: return std::strerror(EROFS);
+    case ERROR_DIRECTORY: return std::strerror(ENOTDIR);
+    default: return std::system_category().message(static_cast<int>(error));
+    }
+}
+
+[[noreturn]] void Fail(const char* doing, const std::string& path, const std::string& reason) {
+    throw tcOutputError(std::string("cannot ") + doing + " " + Quoted(path) + ": " + reason);
+}
+
+std::wstring SystemName(const std::string& path) {
+    return SystemPath(path).wstring();
+}
+
+bool Dispose(HANDLE handle, bool whenClosed) {
+    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(whenClosed)};
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+// Opens what `path` holds as itself, a link as the link, a folder too.
+HANDLE OpenAsItself(const std::wstring& path, DWORD access) {
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+tcHeldName HeldBy(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) {
+        return {tcHeldName::tcKind::Other, std::nullopt};
+    }
+    const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    return {folder ? tcHeldName::tcKind::Folder : tcHeldName::tcKind::File,
+            tcFileIdentity{info.dwVolumeSerialNumber,
+                           std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow}};
+}
+
+} // namespace
+
+tcSignalsHeld::tcSignalsHeld() = default;
+tcSignalsHeld::~tcSignalsHeld() = default;
+
+void RemoveOwnName(const tcOwnName& name) noexcept {
+    DeleteFileW(name.path);
+}
+
+tcOutputFolder::tcOutputFolder(std::string path) : m_path(std::move(path)), m_handle(nullptr) {
+    // No FILE_SHARE_DELETE: nobody renames or removes the folder meanwhile.
+    const HANDLE folder =
+        CreateFileW(SystemName(m_path).c_str(), FILE_LIST_DIRECTORY,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        throw tcOutputError(ReasonFor(GetLastError()));
+    }
+    if (HeldBy(folder).kind != tcHeldName::tcKind::Folder) {
+        CloseHandle(folder);
+        throw tcOutputError(std::strerror(ENOTDIR));
+    }
+    m_handle = folder;
+}
+
+tcOutputFolder::~tcOutputFolder() {
+    CloseHandle(static_cast<HANDLE>(m_handle));
+}
+
+tcHeldName tcOutputFolder::Held(std::string_view name) const {
+    const HANDLE handle = OpenAsItself(SystemName(PathOf(name)), FILE_READ_ATTRIBUTES);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? tcHeldName{}
+                   : tcHeldName{tcHeldName::tcKind::Other, std::nullopt};
+    }
+    const tcHeldName held = HeldBy(handle);
+    CloseHandle(handle);
+    return held;
+}
+
+std::optional<std::uint64_t> tcOutputFolder::FreeSpace() const {
+    if (OutputSeams().freeSpace) {
+        return OutputSeams().freeSpace;
+    }
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExW(SystemName(m_path).c_str(), &available, nullptr, nullptr)) {
+        return std::nullopt;
+    }
+    return available.QuadPart;
+}
+
+tcPendingFile tcOutputFolder::CreatePending(std::string_view name) const {
+    const std::string path = PathOf(name);
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+        const std::string own = FreshOwnName(name);
+        const std::wstring ownPath = SystemName(PathOf(own));
+        const HANDLE handle =
+            CreateFileW(ownPath.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+                continue;
+            }
+            Fail("create", path, ReasonFor(error));
+        }
+        tcPendingFile pending;
+        pending.m_ownName = own;
+        pending.m_ownPath = ownPath;
+        // Where the file system cannot remove it by itself, an interrupt does.
+        pending.m_bGoesByItself = Dispose(handle, true);
+        if (!pending.m_bGoesByItself && ownPath.size() < std::size(tcOwnName{}.path)) {
+            tcOwnName slotName;
+            std::wcsncpy(slotName.path, ownPath.c_str(), std::size(slotName.path) - 1);
+            pending.m_nSlot = ClaimSlot(slotName);
+            MarkSlot(pending.m_nSlot, true);
+        }
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+        if (fd < 0) {
+            CloseHandle(handle);
+            Fail("create", path, std::strerror(errno));
+        }
+        pending.m_file.reset(_fdopen(fd, "wb"));
+        if (!pending.m_file) {
+            _close(fd);
+            Fail("create", path, std::strerror(errno));
+        }
+        return pending;
+    }
+    Fail("create", path, std::strerror(EEXIST));
+}
+
+void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const {
+    const std::string path = PathOf(name);
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.m_file.get())));
+    const std::wstring target = SystemName(path);
+    // The structure ends in the name, of any length.
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(rename->FileName, target.c_str(), rename->FileNameLength);
+    if ((file.m_bGoesByItself && !Dispose(handle, false)) ||
+        !SetFileInformationByHandle(handle, FileRenameInfo, rename,
+                                    static_cast<DWORD>(buffer.size()))) {
+        const DWORD error = GetLastError();
+        if (file.m_bGoesByItself) {
+            Dispose(handle, true);
+        }
+        Fail("create", path, ReasonFor(error));
+    }
+    MarkSlot(file.m_nSlot, false);
+    file.m_nSlot = -1;
+    file.m_ownName.clear();
+    file.m_bNamed = true;
+}
+
+std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held) const {
+    // Checked and removed through one handle, so that nothing can take the
+    // name in between.
+    const HANDLE handle = OpenAsItself(SystemName(PathOf(name)), DELETE | FILE_READ_ATTRIBUTES);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ""
+                                                                             : ReasonFor(error);
+    }
+    const tcHeldName now = HeldBy(handle);
+    std::string refused;
+    if (now.kind != tcHeldName::tcKind::File || now.identity != held.identity) {
+        refused = "it is not the file that was there";
+    } else if (!Dispose(handle, true)) {
+        refused = ReasonFor(GetLastError());
+    }
+    CloseHandle(handle);
+    return refused;
+}
+
+tcPendingFile::tcPendingFile(tcPendingFile&& other) noexcept
+    : m_file(std::move(other.m_file)), m_ownName(std::move(other.m_ownName)),
+      m_nSlot(other.m_nSlot), m_ownPath(std::move(other.m_ownPath)),
+      m_bGoesByItself(other.m_bGoesByItself), m_bNamed(other.m_bNamed),
+      m_nWritten(other.m_nWritten) {
+    other.m_nSlot = -1;
+    other.m_ownName.clear();
+}
+
+tcPendingFile::~tcPendingFile() {
+    Discard();
+}
+
+void tcPendingFile::Discard() noexcept {
+    // Closing removes a file marked for it; one that could not be marked
+    // is removed by name.
+    m_file.reset();
+    if (!m_ownName.empty() && !m_bGoesByItself) {
+        BusySlot(m_nSlot);
+        DeleteFileW(m_ownPath.c_str());
+        MarkSlot(m_nSlot, false);
+    }
+    m_ownName.clear();
+    m_nSlot = -1;
+}
