@@ -9,6 +9,7 @@
 #endif
 
 #include "archive/output_file.h"
+#include "cli/console_output.h"
 
 namespace {
 
@@ -31,10 +32,15 @@ bool PrepareStandardStreams() {
     return true;
 #else
     for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
         // open() takes the lowest free descriptor, which is this one.
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF &&
-            ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) {
+        if (::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) {
             return false;
+        }
+        if (fd == STDOUT_FILENO) {
+            ForOutput().TreatAsClosed();
         }
     }
     std::signal(SIGPIPE, SIG_IGN);

@@ -107,14 +107,24 @@ TEST_F(StandardStreams, ClosedOnesAreOpenedOnTheNullDevice) {
     }
 }
 
-// A standard output that fails, a reader gone or a full disk, is found out
-// and reported after the files are complete, with exit status 1; a run that
-// failed already keeps its own status. Extraction writes to it only the
-// decoder's lines under --verbose.
+// A standard output that fails, closed at start, a reader gone or a full
+// disk, is found out and reported after the files are complete, with exit
+// status 1; a run that failed already keeps its own status. Extraction
+// writes to it only the decoder's lines under --verbose, and without them
+// succeeds whatever standard output is.
 TEST_F(StandardStreams, AFailedStandardOutputIsReportedLast) {
-    const bool haveDevFull = fs::exists("/dev/full");
     const std::string damaged = (dir.Path() / "damaged.dat").string();
     WriteFile(damaged, BuildArchive({{"ARCH3D.BSA", 10, Chunk({0x00, 0x0C})}}));
+    enum class tcFailure { Closed, BrokenPipe, Full };
+    const struct {
+        const char* name;
+        tcFailure failure;
+        int error;
+    } failures[] = {
+        {"closed", tcFailure::Closed, EBADF},
+        {"broken pipe", tcFailure::BrokenPipe, EPIPE},
+        {"/dev/full", tcFailure::Full, ENOSPC},
+    };
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -122,22 +132,24 @@ TEST_F(StandardStreams, AFailedStandardOutputIsReportedLast) {
         bool extracts;
     } cases[] = {
         {"Extract", {"-v", SAMPLE, Out().string()}, 1, true},
+        {"ExtractWithoutVerbose", {SAMPLE, Out().string()}, 0, true},
         {"List", {"-l", SAMPLE}, 1, false},
         {"Test", {"-vt", SAMPLE}, 1, false},
+        {"Help", {"--help"}, 1, false},
         {"Version", {"--version"}, 1, false},
         {"DamagedKeepsTwo", {"-v", damaged, Out().string()}, 2, false},
     };
-    for (const bool full : {false, true}) {
-        if (full && !haveDevFull) {
+    for (const auto& f : failures) {
+        if (f.failure == tcFailure::Full && !fs::exists("/dev/full")) {
             continue;
         }
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(full ? "/dev/full, " : "broken pipe, ") + c.name);
+            SCOPED_TRACE(std::string(f.name) + ", " + c.name);
             fs::remove_all(Out());
             tcFd out;
-            if (full) {
+            if (f.failure == tcFailure::Full) {
                 out = OpenFile("/dev/full", O_WRONLY);
-            } else {
+            } else if (f.failure == tcFailure::BrokenPipe) {
                 int ends[2];
                 ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
                 ::close(ends[0]); // the reader is gone before anything is written
@@ -145,14 +157,18 @@ TEST_F(StandardStreams, AFailedStandardOutputIsReportedLast) {
             }
             const tcFd err = OpenFile(ErrFile(), O_WRONLY | O_CREAT | O_TRUNC);
             tcStandardStreams streams;
-            streams.out = out.Get();
+            streams.out = f.failure == tcFailure::Closed ? tcStandardStreams::CLOSED : out.Get();
             streams.err = err.Get();
             EXPECT_EQ(WaitForProgram(StartProgram(KESTRUNE_CLI, c.args, streams)), c.status);
             const std::string line = std::string("kestrune-cli: cannot write standard output: ") +
-                                     std::strerror(full ? ENOSPC : EPIPE) + "\n";
+                                     std::strerror(f.error) + "\n";
             const std::string printed = Text(ErrFile());
-            ASSERT_GE(printed.size(), line.size()) << printed;
-            EXPECT_EQ(printed.substr(printed.size() - line.size()), line);
+            if (c.status == 0) {
+                EXPECT_EQ(printed.find("standard output"), std::string::npos) << printed;
+            } else {
+                ASSERT_GE(printed.size(), line.size()) << printed;
+                EXPECT_EQ(printed.substr(printed.size() - line.size()), line);
+            }
             if (c.extracts) {
                 ExpectTheSampleExtracted();
                 EXPECT_NE(printed.find("Extracted ARCH3D.BSA and DAGGER.SND"), std::string::npos);
