@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive/interrupt_cleanup.h"
 #include "archive/pending_names.h"
 #include "archive/shown_text.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 // How often a fresh own name is drawn again when one is taken.
 constexpr int NAME_ATTEMPTS = 16;
-
-// The signals that end a program and can be caught: those an interrupt
-// handler cleans up after.
-constexpr int TERMINATING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
-                                       SIGALRM, SIGUSR1, SIGUSR2};
 
 [[noreturn]] void Fail(const char* doing, const std::string& path, int error) {
     throw tcOutputError(std::string("cannot ") + doing + " " + Quoted(path) + ": " +

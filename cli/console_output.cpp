@@ -46,6 +46,10 @@ void tcConsoleStream::Raw(std::string_view text) {
 }
 
 void tcConsoleStream::Write(std::string_view utf8) {
+    if (m_bClosed) {
+        Check(false, EBADF);
+        return;
+    }
 #if defined(_WIN32)
     // A console takes UTF-16 whatever its code page; what the C stream still
     // holds goes first, to keep the order.

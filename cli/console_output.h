@@ -37,6 +37,11 @@ public:
     // kept here when it happens.
     int FirstError() const { return m_nFirstError; }
 
+    // For a stream whose descriptor was closed at start and was filled with
+    // the null device: every write fails with EBADF from then on, as it
+    // would have, so that output that was asked for is not lost unnoticed.
+    void TreatAsClosed() { m_bClosed = true; }
+
 private:
     void Write(std::string_view utf8);
     // Keeps `error` if this is the first failure.
@@ -44,6 +49,7 @@ private:
 
     std::FILE* m_pFile;
     bool m_bTerminal;
+    bool m_bClosed = false;
     int m_nFirstError = 0;
 };
 

@@ -204,8 +204,8 @@ int RunReporting(const std::vector<std::string>& args) {
 }
 
 // The files are complete by now; a standard output that failed on the way,
-// a closed pipe or a full disk, is reported last, and is a failure unless
-// the run failed already.
+// a closed pipe, a full disk or one closed from the start, is reported last,
+// and is a failure unless the run failed already.
 int Main(const std::vector<std::string>& args) {
     int status = RunReporting(args);
     if (const std::string why = CloseStandardOutput(); !why.empty()) {

@@ -11,8 +11,8 @@
 
 #include "archive/wide_text.h"
 #else
+#include <fcntl.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,24 +161,45 @@ tcRunResult RunProgram(const std::string& program, const std::vector<std::string
     return result;
 }
 
+// Between fork and exec the child calls only what is safe in a child of a
+// process that may have threads.
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
-                   const tcStandardStreams& streams) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const int fds[] = {streams.in, streams.out, streams.err};
-    for (int target = 0; target < 3; ++target) {
-        if (fds[target] == tcStandardStreams::CLOSED) {
-            posix_spawn_file_actions_addclose(&actions, target);
-        } else {
-            posix_spawn_file_actions_adddup2(&actions, fds[target], target);
-        }
-    }
+                   const tcStandardStreams& streams, std::optional<rlim_t> fileSizeLimit) {
     std::vector<char*> argv = ArgumentVector(program, args);
-    pid_t child = 0;
-    const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        throw std::runtime_error("cannot run " + program + ": " + std::strerror(error));
+    const int fds[] = {streams.in, streams.out, streams.err};
+    const pid_t child = ::fork();
+    if (child < 0) {
+        throw std::runtime_error("cannot run " + program + ": " + std::strerror(errno));
+    }
+    if (child == 0) {
+        for (int target = 0; target < 3; ++target) {
+            if (fds[target] == tcStandardStreams::CLOSED) {
+                ::close(target);
+            } else if (fds[target] == target) {
+                ::fcntl(target, F_SETFD, 0);
+            } else {
+                ::dup2(fds[target], target);
+            }
+        }
+        // An ignored signal stays ignored across exec.
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        for (int signal = 1; signal < NSIG; ++signal) {
+            ::sigaction(signal, &byDefault, nullptr);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // A signal that dumps core, SIGQUIT or SIGXFSZ, leaves no file.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        if (fileSizeLimit) {
+            const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
     }
     return child;
 }

@@ -17,7 +17,10 @@ tcRunResult RunProgram(const std::string& program, const std::vector<std::string
                        const std::filesystem::path& scratch);
 
 #if !defined(_WIN32)
+#include <sys/resource.h>
 #include <sys/types.h>
+
+#include <optional>
 
 // Descriptors for a child's standard input, output and error; CLOSED leaves
 // one closed.
@@ -28,9 +31,13 @@ struct tcStandardStreams {
     int err = CLOSED;
 };
 
-// Starts `program` with exactly those standard streams, nothing else open.
+// Starts `program` with exactly those standard streams, nothing else open,
+// with every signal at its default action and none blocked, whatever the
+// test's own settings are, and no core dump. With `fileSizeLimit`, no file it writes may
+// grow past that many bytes (RLIMIT_FSIZE, what ulimit -f sets).
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
-                   const tcStandardStreams& streams);
+                   const tcStandardStreams& streams,
+                   std::optional<rlim_t> fileSizeLimit = std::nullopt);
 // Waits for it: its exit status, or 128 + the signal that ended it.
 int WaitForProgram(pid_t child);
 

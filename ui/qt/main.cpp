@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/interrupt_cleanup.h"
 #include "ui/extract_app.h"
 #include "ui/qt/qt_window_system.h"
 
@@ -55,6 +56,8 @@ std::string ArchiveArgument(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The session's end, or a kill, may come in the middle of an extraction.
+    RemoveFilesOnInterrupt();
     QCoreApplication::setApplicationName("Kestrune");
     QCoreApplication::setApplicationVersion(KESTRUNE_VERSION);
     const std::string fileName = ArchiveArgument(argc, argv);

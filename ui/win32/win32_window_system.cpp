@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/output_folder.h"
 #include "archive/wide_text.h"
 #include "ui/dialog.h"
 #include "ui/dialog_templates.h"
@@ -62,6 +63,10 @@ int tcWin32WindowSystem::RunModal(CDialog& dialog) {
         m_modalWindows.pop_back();
     }
     dialog.Detach();
+    // The program ends with its first dialog, and leaves nothing half-written.
+    if (!run.owner) {
+        RemoveFilesInProgress();
+    }
     return static_cast<int>(result);
 }
 
@@ -116,6 +121,13 @@ INT_PTR CALLBACK tcWin32WindowSystem::DialogProc(HWND window, UINT message, WPAR
         }
         return TRUE;
     }
+    case WM_ENDSESSION:
+        // The system may end the program any time after this returns; a GUI
+        // program is told of it here, not by a console's events.
+        if (wParam) {
+            RemoveFilesInProgress();
+        }
+        return FALSE;
     case WM_PAINT: return run->window->PaintIconic() ? TRUE : FALSE;
     case WM_QUERYDRAGICON:
         // One of the messages whose result a dialog procedure returns itself.
