@@ -69,5 +69,6 @@ inline constexpr std::array EXIT_STATUS_ROWS = {
                     "the archive is damaged, and the paths are not at fault: its header or a "
                     "directory record is short or out of reach, an offset lies past its end, a "
                     "chunk stream could not be decoded, the archive ends early, or a stored name "
-                    "is not a plain file name; the message says which file and where"},
+                    "is not a plain file name, meets the other entry's or would replace the "
+                    "archive; the message says which file and where"},
 };
