@@ -428,7 +428,7 @@ const startsLike = (entry, bytes) =>
 check(
   leftovers.length > 0 &&
     leftovers.every(({ name, bytes }) =>
-      startsLike(expanded.get(name.replace(/(\.\d+)?\.part$/, '')), bytes),
+      startsLike(expanded.get(name.replace(/\.part$/, '')), bytes),
     ),
   `the failed entry's bytes are offered as such (${leftovers.map((file) => `${file.name}, ${file.bytes.length} bytes`).join(', ')})`,
 );
