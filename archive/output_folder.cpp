@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -109,6 +110,14 @@ void RemoveFilesInProgress() noexcept {
             RemoveOwnName(slot.name);
         }
     }
+}
+
+tcPendingFile::tcPendingFile(tcPendingFile&& other) noexcept
+    : m_file(std::move(other.m_file)), m_own(std::exchange(other.m_own, {})),
+      m_nWritten(other.m_nWritten) {}
+
+tcPendingFile::~tcPendingFile() {
+    Discard();
 }
 
 void tcPendingFile::Write(const std::uint8_t* bytes, std::size_t size,

@@ -103,18 +103,20 @@ private:
     tcPendingFile() = default;
     void Discard() noexcept;
 
-    tcFilePtr m_file;
-    // Its own name in the folder, empty while it has none; the slot that
-    // tells an interrupt of it, or -1.
-    std::string m_ownName;
-    int m_nSlot = -1;
+    // Where the file is known by a name of its own in the folder.
+    struct tcOwnPlace {
+        std::string name; // empty while it has none
+        int slot = -1;    // the slot that tells an interrupt of it, or -1
 #if defined(_WIN32)
-    std::wstring m_ownPath;
-    bool m_bGoesByItself = false; // marked to go when closed
+        std::wstring path;
+        bool goesByItself = false; // marked to go when closed
 #else
-    int m_folderFd = -1;
+        int folderFd = -1;
 #endif
-    bool m_bNamed = false;
+    };
+
+    tcFilePtr m_file;
+    tcOwnPlace m_own;
     std::uint64_t m_nWritten = 0;
 };
 

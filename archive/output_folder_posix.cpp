@@ -126,7 +126,7 @@ std::optional<std::uint64_t> tcOutputFolder::FreeSpace() const {
 tcPendingFile tcOutputFolder::CreatePending(std::string_view name) const {
     const std::string path = PathOf(name);
     tcPendingFile pending;
-    pending.m_folderFd = m_fd;
+    pending.m_own.folderFd = m_fd;
 #if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
     if (m_bNameless) {
         const int fd = ::openat(m_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, UsualMode());
@@ -154,8 +154,8 @@ tcPendingFile tcOutputFolder::CreatePending(std::string_view name) const {
         if (fd < 0) {
             Fail("create", path, error);
         }
-        pending.m_ownName = own;
-        pending.m_nSlot = slot;
+        pending.m_own.name = own;
+        pending.m_own.slot = slot;
         pending.m_file.reset(StreamOf(fd));
         if (!pending.m_file) {
             Fail("create", path, errno);
@@ -172,11 +172,11 @@ void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const 
     if (::fchmod(fd, UsualMode()) != 0) {
         Fail("create", path, errno);
     }
-    if (file.m_ownName.empty()) {
+    if (file.m_own.name.empty()) {
         // Linked under a fresh name of its own first: linkat will not
         // replace a name, and rename will.
         const std::string entry = "/proc/self/fd/" + std::to_string(fd);
-        for (int attempt = 0; attempt < NAME_ATTEMPTS && file.m_ownName.empty(); ++attempt) {
+        for (int attempt = 0; attempt < NAME_ATTEMPTS && file.m_own.name.empty(); ++attempt) {
             const std::string own = FreshOwnName(name);
             const tcSignalsHeld held;
             const int slot = ClaimSlot(OwnNameIn(m_fd, own));
@@ -185,27 +185,26 @@ void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const 
             const int error = errno;
             MarkSlot(slot, linked);
             if (linked) {
-                file.m_ownName = own;
-                file.m_nSlot = slot;
+                file.m_own.name = own;
+                file.m_own.slot = slot;
             } else if (error != EEXIST) {
                 Fail("create", path, error);
             }
         }
-        if (file.m_ownName.empty()) {
+        if (file.m_own.name.empty()) {
             Fail("create", path, EEXIST);
         }
     }
     const tcSignalsHeld held;
-    BusySlot(file.m_nSlot);
-    const bool renamed = ::renameat(m_fd, file.m_ownName.c_str(), m_fd, target.c_str()) == 0;
+    BusySlot(file.m_own.slot);
+    const bool renamed = ::renameat(m_fd, file.m_own.name.c_str(), m_fd, target.c_str()) == 0;
     const int error = errno;
-    MarkSlot(file.m_nSlot, !renamed);
+    MarkSlot(file.m_own.slot, !renamed);
     if (!renamed) {
         Fail("create", path, error);
     }
-    file.m_nSlot = -1;
-    file.m_ownName.clear();
-    file.m_bNamed = true;
+    file.m_own.slot = -1;
+    file.m_own.name.clear();
 }
 
 std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held) const {
@@ -222,26 +221,14 @@ std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held
     return {};
 }
 
-tcPendingFile::tcPendingFile(tcPendingFile&& other) noexcept
-    : m_file(std::move(other.m_file)), m_ownName(std::move(other.m_ownName)),
-      m_nSlot(other.m_nSlot), m_folderFd(other.m_folderFd), m_bNamed(other.m_bNamed),
-      m_nWritten(other.m_nWritten) {
-    other.m_nSlot = -1;
-    other.m_ownName.clear();
-}
-
-tcPendingFile::~tcPendingFile() {
-    Discard();
-}
-
 void tcPendingFile::Discard() noexcept {
     m_file.reset();
-    if (!m_ownName.empty()) {
+    if (!m_own.name.empty()) {
         const tcSignalsHeld held;
-        BusySlot(m_nSlot);
-        ::unlinkat(m_folderFd, m_ownName.c_str(), 0);
-        MarkSlot(m_nSlot, false);
-        m_ownName.clear();
-        m_nSlot = -1;
+        BusySlot(m_own.slot);
+        ::unlinkat(m_own.folderFd, m_own.name.c_str(), 0);
+        MarkSlot(m_own.slot, false);
+        m_own.name.clear();
+        m_own.slot = -1;
     }
 }

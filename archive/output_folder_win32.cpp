@@ -138,15 +138,15 @@ tcPendingFile tcOutputFolder::CreatePending(std::string_view name) const {
             Fail("create", path, ReasonFor(error));
         }
         tcPendingFile pending;
-        pending.m_ownName = own;
-        pending.m_ownPath = ownPath;
+        pending.m_own.name = own;
+        pending.m_own.path = ownPath;
         // Where the file system cannot remove it by itself, an interrupt does.
-        pending.m_bGoesByItself = Dispose(handle, true);
-        if (!pending.m_bGoesByItself && ownPath.size() < std::size(tcOwnName{}.path)) {
+        pending.m_own.goesByItself = Dispose(handle, true);
+        if (!pending.m_own.goesByItself && ownPath.size() < std::size(tcOwnName{}.path)) {
             tcOwnName slotName;
             std::wcsncpy(slotName.path, ownPath.c_str(), std::size(slotName.path) - 1);
-            pending.m_nSlot = ClaimSlot(slotName);
-            MarkSlot(pending.m_nSlot, true);
+            pending.m_own.slot = ClaimSlot(slotName);
+            MarkSlot(pending.m_own.slot, true);
         }
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
         if (fd < 0) {
@@ -174,19 +174,17 @@ void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const 
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     std::memcpy(rename->FileName, target.c_str(), rename->FileNameLength);
-    if ((file.m_bGoesByItself && !Dispose(handle, false)) ||
+    if ((file.m_own.goesByItself && !Dispose(handle, false)) ||
         !SetFileInformationByHandle(handle, FileRenameInfo, rename,
                                     static_cast<DWORD>(buffer.size()))) {
         const DWORD error = GetLastError();
-        if (file.m_bGoesByItself) {
+        if (file.m_own.goesByItself) {
             Dispose(handle, true);
         }
         Fail("create", path, ReasonFor(error));
     }
-    MarkSlot(file.m_nSlot, false);
-    file.m_nSlot = -1;
-    file.m_ownName.clear();
-    file.m_bNamed = true;
+    MarkSlot(file.m_own.slot, false);
+    file.m_own = {};
 }
 
 std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held) const {
@@ -209,28 +207,14 @@ std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held
     return refused;
 }
 
-tcPendingFile::tcPendingFile(tcPendingFile&& other) noexcept
-    : m_file(std::move(other.m_file)), m_ownName(std::move(other.m_ownName)),
-      m_nSlot(other.m_nSlot), m_ownPath(std::move(other.m_ownPath)),
-      m_bGoesByItself(other.m_bGoesByItself), m_bNamed(other.m_bNamed),
-      m_nWritten(other.m_nWritten) {
-    other.m_nSlot = -1;
-    other.m_ownName.clear();
-}
-
-tcPendingFile::~tcPendingFile() {
-    Discard();
-}
-
 void tcPendingFile::Discard() noexcept {
     // Closing removes a file marked for it; one that could not be marked
     // is removed by name.
     m_file.reset();
-    if (!m_ownName.empty() && !m_bGoesByItself) {
-        BusySlot(m_nSlot);
-        DeleteFileW(m_ownPath.c_str());
-        MarkSlot(m_nSlot, false);
+    if (!m_own.name.empty() && !m_own.goesByItself) {
+        BusySlot(m_own.slot);
+        DeleteFileW(m_own.path.c_str());
+        MarkSlot(m_own.slot, false);
     }
-    m_ownName.clear();
-    m_nSlot = -1;
+    m_own = {};
 }
