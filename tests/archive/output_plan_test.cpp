@@ -1,0 +1,407 @@
+// The output folder as the Extract command plans it: every name judged
+// together before the first is written, whole files only under final names,
+// NAME.part for damage alone, and nothing of the run's own left behind.
+#include "archive/output_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "archive/extract_command.h"
+#include "archive/output_folder.h"
+#include "archive/utf8_path.h"
+#include "tests/support/files.h"
+#include "tests/support/recording_host.h"
+#include "tools/implode/archive_builder.h"
+
+#if !defined(_WIN32)
+#include "tests/support/tmpfs.h"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t MIB = 0x100000;
+
+// What a file in the folder holds, as a row names it.
+enum class tcHolds { Archive, Entry0, Entry1, Old, Newer };
+
+enum class tcDamage {
+    None,
+    AtOnce,        // the first chunk's stream header is bad: nothing is expanded
+    AfterTheBytes, // every byte of the content, then a chunk that cannot be decoded
+};
+
+struct tcEntryRow {
+    std::string stored; // Windows-1252, as the record holds it
+    std::size_t size = 20000;
+    tcDamage damage = tcDamage::None;
+};
+
+struct tcFile {
+    std::string name; // UTF-8
+    tcHolds holds;
+};
+
+enum class tcHome { Beside, Output }; // where the archive lives
+enum class tcRoom { Plenty, Seam, Tmpfs };
+// What the folder's other users do while entry 0 is written.
+enum class tcMeanwhile { Nothing, ReplaceStalePart };
+
+// Room rows give 5 MiB to two entries of 3 MiB each.
+constexpr std::uint64_t ROOM = 5 * MIB;
+
+struct tcRow {
+    const char* name;
+    std::string archiveName = "PACKED.DAT";
+    tcHome home = tcHome::Beside;
+    tcEntryRow entries[2] = {};
+    // Old bytes, or for tcHolds::Archive another name (a hard link) of it.
+    std::vector<tcFile> before = {};
+    tcMeanwhile meanwhile = tcMeanwhile::Nothing;
+    tcRoom room = tcRoom::Plenty;
+    tcExtractStatus status = tcExtractStatus::Extracted;
+    // A part of the cause; "<archive>" and "<out>" stand for the paths.
+    std::string cause = {};
+    // Every name in the output folder afterwards.
+    std::vector<tcFile> after = {};
+};
+
+const tcEntryRow ARCH = {"ARCH3D.BSA"};
+const tcEntryRow SND = {"DAGGER.SND"};
+
+std::string NotPlain(int index, const std::string& name, const std::string& why) {
+    return "archive '<archive>' is damaged: entry " + std::to_string(index) + " is stored as '" +
+           name + "', which is not a plain file name" + why;
+}
+
+const std::vector<tcRow>& Rows() {
+    using enum tcHolds;
+    static const std::vector<tcRow> rows = {
+        {.name = "ArchiveIsEntryZerosPartName",
+         .archiveName = "ARCH3D.BSA.part",
+         .home = tcHome::Output,
+         .entries = {ARCH, SND},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(0, "ARCH3D.BSA", ": its .part name is the archive's own name"),
+         .after = {{"ARCH3D.BSA.part", Archive}}},
+        {.name = "ArchiveIsThePartNameOfItsOwnName",
+         .archiveName = "PACKED.DAT.part",
+         .home = tcHome::Output,
+         .entries = {{"PACKED.DAT"}, SND},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(0, "PACKED.DAT", ": its .part name is the archive's own name"),
+         .after = {{"PACKED.DAT.part", Archive}}},
+        {.name = "ArchiveIsEntryZerosPartNameInAnotherCase",
+         .archiveName = "arch3d.bsa.PART",
+         .home = tcHome::Output,
+         .entries = {ARCH, SND},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(0, "ARCH3D.BSA", ": its .part name is the archive's own name"),
+         .after = {{"arch3d.bsa.PART", Archive}}},
+        {.name = "ArchiveIsEntryOnesPartName",
+         .archiveName = "DAGGER.SND.part",
+         .home = tcHome::Output,
+         .entries = {ARCH, SND},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(1, "DAGGER.SND", ": its .part name is the archive's own name"),
+         .after = {{"ARCH3D.BSA", Entry0}, {"DAGGER.SND.part", Archive}}},
+        {.name = "ArchiveNamedANumberedPart",
+         .archiveName = "DAGGER.SND.1.part",
+         .home = tcHome::Output,
+         .entries = {ARCH, SND},
+         .after = {{"ARCH3D.BSA", Entry0}, {"DAGGER.SND", Entry1}, {"DAGGER.SND.1.part", Archive}}},
+        {.name = "EntryOnesPartNameIsEntryZerosName",
+         .entries = {{"X.part"}, {"X"}},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(1, "X", ": its .part name is entry 0's name"),
+         .after = {{"X.part", Entry0}}},
+        {.name = "EntryOnesPartNameIsEntryZerosNameInAnotherCase",
+         .entries = {{"x.PART"}, {"X"}},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(1, "X", ": its .part name is entry 0's name"),
+         .after = {{"x.PART", Entry0}}},
+        {.name = "EntryOneIsEntryZerosPartName",
+         .entries = {{"X"}, {"X.part"}},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(1, "X.part", ": it is the .part name of entry 0"),
+         .after = {{"X", Entry0}}},
+        {.name = "NumberedPartNamesMeetNothing",
+         .entries = {{"X.1.part"}, {"X"}},
+         .after = {{"X", Entry1}, {"X.1.part", Entry0}}},
+        {.name = "SharpSIsDoubleS",
+         .entries = {{"\xdf.X"}, {"SS.X"}},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(1, "SS.X", ": entry 0 has that name"),
+         .after = {{"\xc3\x9f.X", Entry0}}},
+        {.name = "NothingExpandedLeavesStalePartsAlone",
+         .entries = {{"ARCH3D.BSA", 20000, tcDamage::AtOnce}, SND},
+         .before = {{"ARCH3D.BSA.part", Old}, {"DAGGER.SND.part", Old}},
+         .status = tcExtractStatus::Damaged,
+         .cause = "ARCH3D.BSA: the archive is damaged in chunk 1 of 1: ",
+         .after = {{"ARCH3D.BSA.part", Old}, {"DAGGER.SND.part", Old}}},
+        {.name = "EntryZeroKeepsItsBytesOverItsStalePart",
+         .entries = {{"ARCH3D.BSA", 20000, tcDamage::AfterTheBytes},
+                     {"DAGGER.SND", 30000, tcDamage::AfterTheBytes}},
+         .before = {{"ARCH3D.BSA.part", Old}, {"DAGGER.SND.part", Old}},
+         .status = tcExtractStatus::Damaged,
+         .cause = "in chunk 2: Bad second header byte (offset ",
+         .after = {{"ARCH3D.BSA.part", Entry0}, {"DAGGER.SND.part", Old}}},
+        {.name = "EntryZeroKeepsItsBytesAndEntryOneNone",
+         .entries = {{"ARCH3D.BSA", 20000, tcDamage::AfterTheBytes},
+                     {"DAGGER.SND", 30000, tcDamage::AfterTheBytes}},
+         .status = tcExtractStatus::Damaged,
+         .cause = "'); what was expanded is kept in '<out>ARCH3D.BSA.part'",
+         .after = {{"ARCH3D.BSA.part", Entry0}}},
+        {.name = "EntryOneKeepsItsBytesOverItsStalePart",
+         .entries = {ARCH, {"DAGGER.SND", 30000, tcDamage::AfterTheBytes}},
+         .before = {{"ARCH3D.BSA.part", Old}, {"DAGGER.SND.part", Old}},
+         .status = tcExtractStatus::Damaged,
+         .cause = "; what was expanded is kept in '<out>DAGGER.SND.part'",
+         .after = {{"ARCH3D.BSA", Entry0}, {"DAGGER.SND.part", Entry1}}},
+        {.name = "StalePartGoesAndNumberedOnesStay",
+         .entries = {ARCH, SND},
+         .before = {{"ARCH3D.BSA.part", Old}, {"ARCH3D.BSA.2.part", Old}},
+         .after = {{"ARCH3D.BSA", Entry0}, {"ARCH3D.BSA.2.part", Old}, {"DAGGER.SND", Entry1}}},
+        {.name = "StalePartReplacedMeanwhileStays",
+         .entries = {ARCH, SND},
+         .before = {{"ARCH3D.BSA.part", Old}},
+         .meanwhile = tcMeanwhile::ReplaceStalePart,
+         .after = {{"ARCH3D.BSA", Entry0}, {"ARCH3D.BSA.part", Newer}, {"DAGGER.SND", Entry1}}},
+        {.name = "EntryZeroIsAFolderSettingsFile",
+         .entries = {{"desktop.ini"}, SND},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(0, "desktop.ini", ""),
+         .after = {}},
+        {.name = "EntryOneIsAShellLink",
+         .entries = {ARCH, {"X.lnk"}},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(1, "X.lnk", ""),
+         .after = {{"ARCH3D.BSA", Entry0}}},
+        {.name = "EntryZeroIsAHardLinkOfTheArchive",
+         .home = tcHome::Output,
+         .entries = {{"OTHER.DAT"}, SND},
+         .before = {{"OTHER.DAT", Archive}},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(0, "OTHER.DAT", ": in the output folder it names the archive"),
+         .after = {{"OTHER.DAT", Archive}, {"PACKED.DAT", Archive}}},
+        {.name = "EntryZerosPartNameIsAHardLinkOfTheArchive",
+         .entries = {ARCH, SND},
+         .before = {{"ARCH3D.BSA.part", Archive}},
+         .status = tcExtractStatus::Damaged,
+         .cause =
+             NotPlain(0, "ARCH3D.BSA", ": in the output folder its .part name names the archive"),
+         .after = {{"ARCH3D.BSA.part", Archive}}},
+        {.name = "EntryOneIsAHardLinkOfTheArchive",
+         .entries = {ARCH, SND},
+         .before = {{"DAGGER.SND", Archive}},
+         .status = tcExtractStatus::Damaged,
+         .cause = NotPlain(1, "DAGGER.SND", ": in the output folder it names the archive"),
+         .after = {{"ARCH3D.BSA", Entry0}, {"DAGGER.SND", Archive}}},
+        {.name = "RoomForOneEntryAtATime",
+         .entries = {{"ARCH3D.BSA", 3 * MIB}, {"DAGGER.SND", 3 * MIB}},
+         .room = tcRoom::Seam,
+         .status = tcExtractStatus::Failed,
+         .cause = "no room for '<out>DAGGER.SND': it needs 3145728 bytes and the file system "
+                  "has 2097152 bytes free",
+         .after = {{"ARCH3D.BSA", Entry0}}},
+#if !defined(_WIN32)
+        {.name = "RoomForOneEntryAtATimeOnASmallDisk",
+         .entries = {{"ARCH3D.BSA", 3 * MIB}, {"DAGGER.SND", 3 * MIB}},
+         .room = tcRoom::Tmpfs,
+         .status = tcExtractStatus::Failed,
+         .cause = "no room for '<out>DAGGER.SND': it needs 3145728 bytes and the file system has ",
+         .after = {{"ARCH3D.BSA", Entry0}}},
+#endif
+    };
+    return rows;
+}
+
+// How a run is made; the core picks none of these by itself in a test.
+struct tcVariant {
+    const char* name;
+    tcThreads threads;
+    bool nameless; // else the pending files have names of their own
+};
+
+constexpr tcVariant VARIANTS[] = {
+    {"OneThread_Nameless", tcThreads::One, true},
+    {"OneThread_OwnNames", tcThreads::One, false},
+    {"TwoThreads_Nameless", tcThreads::Two, true},
+    {"TwoThreads_OwnNames", tcThreads::Two, false},
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The decoders' lines go nowhere; entry 0's progress may act on the folder.
+class tcQuietHost : public tcRecordingHost {
+public:
+    using tcRecordingHost::tcRecordingHost;
+    tcDecoderLog& DecoderLog() override { return SilentLog(); }
+    void ShowFileName(std::string_view name) override {
+        m_nShown += name.empty() ? 0 : 1;
+        tcRecordingHost::ShowFileName(name);
+    }
+    void SetProgressPos(std::int64_t pos) override {
+        if (m_nShown == 1 && onEntryZeroProgress) {
+            onEntryZeroProgress(pos);
+        }
+        tcRecordingHost::SetProgressPos(pos);
+    }
+
+    std::function<void(std::int64_t)> onEntryZeroProgress;
+
+private:
+    int m_nShown = 0;
+};
+
+auto EntryOf(const tcEntryRow& row, const tcBytes& content) {
+    auto entry = ImplodedEntry(row.stored, content);
+    if (row.damage == tcDamage::AtOnce) {
+        entry.data = Chunk({0x07, 0x04});
+    } else if (row.damage == tcDamage::AfterTheBytes) {
+        const tcBytes bad = Chunk({0x00, 0x0C});
+        entry.data.insert(entry.data.end(), bad.begin(), bad.end());
+        entry.unpackedSize += 10;
+    }
+    return entry;
+}
+
+const char* StatusName(tcExtractStatus status) {
+    switch (status) {
+    case tcExtractStatus::Extracted: return "Extracted";
+    case tcExtractStatus::MissingPaths: return "MissingPaths";
+    case tcExtractStatus::Failed: return "Failed";
+    case tcExtractStatus::Damaged: return "Damaged";
+    }
+    return "Unknown";
+}
+
+// Every name in a folder, each with what it holds in a test's words.
+using tcListing = std::vector<std::pair<std::string, std::string>>;
+using tcKnown = std::vector<std::pair<std::string, const tcBytes*>>;
+
+tcListing Listing(const fs::path& folder, const tcKnown& known) {
+    tcListing files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        std::string holds = "not a file";
+        if (entry.is_regular_file()) {
+            const tcBytes bytes = ReadFile(entry.path());
+            const auto same = [&](const auto& candidate) { return *candidate.second == bytes; };
+            const auto found = std::find_if(known.begin(), known.end(), same);
+            holds =
+                found != known.end() ? found->first : std::to_string(bytes.size()) + " other bytes";
+        }
+        files.emplace_back(Utf8FromPath(entry.path().filename()), holds);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class OutputPlan : public testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {
+protected:
+    void TearDown() override { OutputSeams() = {}; }
+
+    // In the order of tcHolds.
+    tcKnown Known() const {
+        return {{"the archive", &archive},
+                {"entry 0", &content[0]},
+                {"entry 1", &content[1]},
+                {"old bytes", &OLD},
+                {"newer bytes", &NEWER}};
+    }
+    tcListing Expected(const std::vector<tcFile>& after) const {
+        tcListing files;
+        for (const tcFile& file : after) {
+            files.emplace_back(file.name, Known()[static_cast<std::size_t>(file.holds)].first);
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    tcTempDir dir;
+    tcBytes archive;
+    tcBytes content[2];
+    const tcBytes OLD = {'o', 'l', 'd'};
+    const tcBytes NEWER = {'n', 'e', 'w', 'e', 'r'};
+};
+
+TEST_P(OutputPlan, LeavesTheFolderAsPlanned) {
+    const tcRow& row = Rows()[std::get<0>(GetParam())];
+    const tcVariant& variant = VARIANTS[std::get<1>(GetParam())];
+    const fs::path out = dir.Path() / "out";
+    fs::create_directory(out);
+#if !defined(_WIN32)
+    std::optional<tcTmpfs> disk;
+    if (row.room == tcRoom::Tmpfs) {
+        if (const auto reason = tcTmpfs::Mount(out, ROOM, disk)) {
+            GTEST_SKIP() << *reason;
+        }
+    }
+#endif
+    OutputSeams().noNamelessFiles = !variant.nameless;
+
+    for (std::size_t i = 0; i < 2; ++i) {
+        content[i] = PatternBytes(row.entries[i].size, static_cast<std::uint32_t>(70 + i));
+    }
+    archive =
+        BuildArchive({EntryOf(row.entries[0], content[0]), EntryOf(row.entries[1], content[1])});
+    const fs::path archivePath =
+        (row.home == tcHome::Output ? out : dir.Path()) / PathFromUtf8(row.archiveName);
+    WriteFile(archivePath, archive);
+    for (const tcFile& file : row.before) {
+        if (file.holds == tcHolds::Archive) {
+            fs::create_hard_link(archivePath, out / PathFromUtf8(file.name));
+        } else {
+            WriteFile(out / PathFromUtf8(file.name), OLD);
+        }
+    }
+
+    tcQuietHost host(Utf8FromPath(archivePath), Utf8FromPath(out));
+    if (row.room == tcRoom::Seam) {
+        // As a disk would: what entry 0 writes is room taken.
+        OutputSeams().freeSpace = ROOM;
+        host.onEntryZeroProgress = [](std::int64_t pos) {
+            OutputSeams().freeSpace = ROOM - static_cast<std::uint64_t>(pos);
+        };
+    }
+    if (row.meanwhile == tcMeanwhile::ReplaceStalePart) {
+        // Another run keeps its bytes there: a file of its own, put in place.
+        host.onEntryZeroProgress = [&, done = false](std::int64_t) mutable {
+            if (!std::exchange(done, true)) {
+                WriteFile(out / "newer", NEWER);
+                fs::rename(out / "newer", out / "ARCH3D.BSA.part");
+            }
+        };
+    }
+    const tcExtractResult result = OnExtract(host, variant.threads);
+
+    EXPECT_STREQ(StatusName(result.status), StatusName(row.status)) << result.cause;
+    const std::string cause = Replaced(Replaced(row.cause, "<archive>", Utf8FromPath(archivePath)),
+                                       "<out>", OutputPath(Utf8FromPath(out), ""));
+    EXPECT_NE(result.cause.find(cause), std::string::npos) << result.cause << "\nhas no\n" << cause;
+    EXPECT_EQ(Listing(out, Known()), Expected(row.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(, OutputPlan,
+                         testing::Combine(testing::Range<std::size_t>(0, Rows().size()),
+                                          testing::Range<std::size_t>(0, std::size(VARIANTS))),
+                         [](const testing::TestParamInfo<OutputPlan::ParamType>& row) {
+                             return std::string(Rows()[std::get<0>(row.param)].name) + "_" +
+                                    VARIANTS[std::get<1>(row.param)].name;
+                         });
+
+} // namespace
