@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -403,5 +404,55 @@ INSTANTIATE_TEST_SUITE_P(, OutputPlan,
                              return std::string(Rows()[std::get<0>(row.param)].name) + "_" +
                                     VARIANTS[std::get<1>(row.param)].name;
                          });
+
+std::string VariantName(const testing::TestParamInfo<std::size_t>& variant) {
+    return VARIANTS[variant.param].name;
+}
+
+// The folder is opened once, and every file is made and named in it: renamed
+// while entry 0 is written, it takes both whole files with it and nothing
+// else. On Windows the open folder cannot be renamed at all.
+class RenamedFolder : public testing::TestWithParam<std::size_t> {
+protected:
+    void TearDown() override { OutputSeams() = {}; }
+    tcTempDir dir;
+};
+
+TEST_P(RenamedFolder, KeepsTheWholeFiles) {
+    const tcVariant& variant = VARIANTS[GetParam()];
+    OutputSeams().noNamelessFiles = !variant.nameless;
+    const fs::path out = dir.Path() / "out";
+    const fs::path moved = dir.Path() / "moved";
+    fs::create_directory(out);
+    const tcBytes arch = PatternBytes(MIB + 300, 75);
+    const tcBytes snd = PatternBytes(30000, 76);
+    const fs::path archive = dir.Path() / "PACKED.DAT";
+    WriteFile(archive,
+              BuildArchive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd)}));
+    tcQuietHost host(Utf8FromPath(archive), Utf8FromPath(out));
+    std::optional<std::error_code> renamed;
+    host.onEntryZeroProgress = [&](std::int64_t) {
+        if (!renamed) {
+            renamed.emplace();
+            fs::rename(out, moved, *renamed);
+        }
+    };
+    const tcExtractResult result = OnExtract(host, variant.threads);
+    ASSERT_TRUE(renamed);
+    EXPECT_TRUE(result) << result.cause;
+    const tcKnown known = {{"entry 0", &arch}, {"entry 1", &snd}};
+    const tcListing whole = {{"ARCH3D.BSA", "entry 0"}, {"DAGGER.SND", "entry 1"}};
+#if defined(_WIN32)
+    EXPECT_TRUE(*renamed) << "the open output folder was renamed";
+    EXPECT_EQ(Listing(out, known), whole);
+#else
+    ASSERT_FALSE(*renamed) << renamed->message();
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(Listing(moved, known), whole);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(, RenamedFolder, testing::Range<std::size_t>(0, std::size(VARIANTS)),
+                         VariantName);
 
 } // namespace
