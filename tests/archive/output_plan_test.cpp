@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/entry_extractor.h"
 #include "archive/extract_command.h"
 #include "archive/output_folder.h"
 #include "archive/utf8_path.h"
@@ -454,5 +455,51 @@ TEST_P(RenamedFolder, KeepsTheWholeFiles) {
 
 INSTANTIATE_TEST_SUITE_P(, RenamedFolder, testing::Range<std::size_t>(0, std::size(VARIANTS)),
                          VariantName);
+
+// Testing reads every entry from the archive it opened, as extracting does:
+// an archive whose entry 1 is damaged stays damaged when a sound one takes
+// its name meanwhile.
+TEST(TestCommand, ReadsEveryEntryFromTheFileItOpened) {
+    const tcTempDir dir;
+    const tcBytes arch = PatternBytes(20000, 77);
+    const tcBytes snd = PatternBytes(4000, 78);
+    const std::string path = dir / "PACKED.DAT";
+    const std::string sound = dir / "SOUND.DAT";
+    // One layout, one directory: only entry 1's stream differs.
+    WriteFile(path, BuildArchive({ImplodedEntry("ARCH3D.BSA", arch),
+                                  {"DAGGER.SND", 4000, Chunk({0x00, 0x0C})}}));
+    const tcBytes soundBytes =
+        BuildArchive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd)});
+    WriteFile(sound, soundBytes);
+    tcQuietHost control;
+    ASSERT_TRUE(TestEntry(sound, 1, control));
+
+    tcArchiveReader reader(path);
+    const tcOutputPlan plan(reader, std::nullopt);
+    std::error_code replaced;
+    class tcReplacingHost : public tcQuietHost {
+    public:
+        std::function<void()> onShow;
+        void ShowFileName(std::string_view name) override {
+            tcQuietHost::ShowFileName(name);
+            if (onShow) {
+                std::exchange(onShow, nullptr)();
+            }
+        }
+    } host;
+    host.onShow = [&] { fs::rename(sound, path, replaced); };
+    const tcExtractResult first = TestEntry(reader, plan, 0, host);
+    ASSERT_TRUE(first) << first.cause;
+#if defined(_WIN32)
+    if (replaced) {
+        GTEST_SKIP() << "Windows keeps an open file's name: " << replaced.message();
+    }
+#endif
+    ASSERT_FALSE(replaced) << replaced.message();
+    ASSERT_EQ(ReadFile(path), soundBytes);
+    const tcExtractResult second = TestEntry(reader, plan, 1, host);
+    EXPECT_STREQ(StatusName(second.status), "Damaged") << second.cause;
+    EXPECT_NE(second.cause.find("Bad second header byte"), std::string::npos) << second.cause;
+}
 
 } // namespace
