@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -500,6 +506,151 @@ TEST(TestCommand, ReadsEveryEntryFromTheFileItOpened) {
     const tcExtractResult second = TestEntry(reader, plan, 1, host);
     EXPECT_STREQ(StatusName(second.status), "Damaged") << second.cause;
     EXPECT_NE(second.cause.find("Bad second header byte"), std::string::npos) << second.cause;
+}
+
+// Tells the order of events across two runs: each call takes the next tick.
+class tcClockedHost : public tcQuietHost {
+public:
+    tcClockedHost(std::string sourcePath, std::string outputFolder, std::atomic<int>& clock)
+        : tcQuietHost(std::move(sourcePath), std::move(outputFolder)), m_clock(clock) {}
+    void ShowFileName(std::string_view name) override {
+        if (firstShown < 0) {
+            firstShown = ++m_clock;
+        }
+        tcQuietHost::ShowFileName(name);
+    }
+    void SetProgressPos(std::int64_t pos) override {
+        lastProgress = ++m_clock;
+        tcQuietHost::SetProgressPos(pos);
+    }
+
+    int firstShown = -1;   // entry 0's file is made: the run's plan is done
+    int lastProgress = -1; // before whatever put the last file in place
+
+private:
+    std::atomic<int>& m_clock;
+};
+
+// Set once, by whichever comes first; waited for by another thread.
+class tcEvent {
+public:
+    void Set() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_bSet = true;
+        }
+        m_changed.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_bSet; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_bSet = false;
+};
+
+// Windows replaces no file that another handle holds open, even for a
+// moment and shared for deletion: a run that would replace a name while the
+// other run looks at it or removes it fails then, says so, and keeps
+// nothing. Taken as it is here; the other checks of the round then wait for
+// a round without it.
+bool HeldOpenOnWindows(const tcExtractResult& result) {
+#if defined(_WIN32)
+    return result.status == tcExtractStatus::Failed &&
+           result.cause.find(std::strerror(EACCES)) != std::string::npos;
+#else
+    (void)result;
+    return false;
+#endif
+}
+
+// Two runs into one folder at once, the second from an archive whose entry
+// 0 is damaged after its bytes: each status tells what the run left, and
+// neither takes the other's file for its own. The good run removes a
+// NAME.part that was there at its start, but never the one the damaged run
+// kept after that start. The rounds start the runs together, or one as the
+// other's entry 0 is under way, so that the plans and the names they make
+// fall in every order.
+TEST(RunsAtOnce, EachLeavesWhatItsStatusSays) {
+    const tcTempDir dir;
+    const fs::path out = dir.Path() / "out";
+    fs::create_directory(out);
+    const tcBytes good[2] = {PatternBytes(400000, 79), PatternBytes(200000, 80)};
+    const tcBytes bad[2] = {PatternBytes(300000, 81), PatternBytes(200000, 82)};
+    const std::string goodArchive = dir / "GOOD.DAT";
+    const std::string damagedArchive = dir / "DAMAGED.DAT";
+    WriteFile(goodArchive, BuildArchive({ImplodedEntry("ARCH3D.BSA", good[0]),
+                                         ImplodedEntry("DAGGER.SND", good[1])}));
+    WriteFile(damagedArchive,
+              BuildArchive({EntryOf({"ARCH3D.BSA", bad[0].size(), tcDamage::AfterTheBytes}, bad[0]),
+                            ImplodedEntry("DAGGER.SND", bad[1])}));
+    const tcKnown known = {{"good entry 0", &good[0]},
+                           {"good entry 1", &good[1]},
+                           {"damaged entry 0's bytes", &bad[0]},
+                           {"damaged entry 1", &bad[1]}};
+    enum tcStart { TOGETHER, GOOD_WHILE_DAMAGED_RUNS, DAMAGED_WHILE_GOOD_RUNS };
+    std::atomic<int> clock = 0;
+    int heldOpen = 0;
+    for (int round = 0; round < 50; ++round) {
+        const int start = round % 3;
+        const tcThreads goodThreads = round / 3 % 2 == 0 ? tcThreads::One : tcThreads::Two;
+        const tcThreads damagedThreads = round / 6 % 2 == 0 ? tcThreads::One : tcThreads::Two;
+        OutputSeams().noNamelessFiles = round / 12 % 2 == 1;
+        SCOPED_TRACE("round " + std::to_string(round));
+        tcClockedHost goodHost(goodArchive, Utf8FromPath(out), clock);
+        tcClockedHost damagedHost(damagedArchive, Utf8FromPath(out), clock);
+        tcEvent goodBegun;
+        tcEvent damagedBegun;
+        goodHost.onEntryZeroProgress = [&](std::int64_t) { goodBegun.Set(); };
+        damagedHost.onEntryZeroProgress = [&](std::int64_t) { damagedBegun.Set(); };
+        tcExtractResult goodResult;
+        tcExtractResult damagedResult;
+        std::thread goodRun([&] {
+            if (start == GOOD_WHILE_DAMAGED_RUNS) {
+                damagedBegun.Wait();
+            }
+            goodResult = OnExtract(goodHost, goodThreads);
+            goodBegun.Set();
+        });
+        std::thread damagedRun([&] {
+            if (start == DAMAGED_WHILE_GOOD_RUNS) {
+                goodBegun.Wait();
+            }
+            damagedResult = OnExtract(damagedHost, damagedThreads);
+            damagedBegun.Set();
+        });
+        goodRun.join();
+        damagedRun.join();
+
+        // Whatever the order, each name holds what its run put there whole.
+        const tcListing files = Listing(out, known);
+        const tcListing whole = {{"ARCH3D.BSA", "good entry 0"},
+                                 {"ARCH3D.BSA.part", "damaged entry 0's bytes"},
+                                 {"DAGGER.SND", "good entry 1"}};
+        for (const auto& file : files) {
+            EXPECT_NE(std::find(whole.begin(), whole.end(), file), whole.end())
+                << file.first << ": " << file.second;
+        }
+        if (HeldOpenOnWindows(goodResult) || HeldOpenOnWindows(damagedResult)) {
+            ++heldOpen;
+            continue;
+        }
+        EXPECT_STREQ(StatusName(goodResult.status), "Extracted") << goodResult.cause;
+        EXPECT_STREQ(StatusName(damagedResult.status), "Damaged") << damagedResult.cause;
+        tcListing expected = {{"ARCH3D.BSA", "good entry 0"}, {"DAGGER.SND", "good entry 1"}};
+        const bool keptAfterGoodPlan = goodHost.firstShown < damagedHost.lastProgress;
+        if (keptAfterGoodPlan || fs::exists(out / "ARCH3D.BSA.part")) {
+            expected.emplace_back("ARCH3D.BSA.part", "damaged entry 0's bytes");
+            std::sort(expected.begin(), expected.end());
+        }
+        EXPECT_EQ(files, expected)
+            << (keptAfterGoodPlan ? "kept after the good run's plan" : "kept before it");
+    }
+    RecordProperty("RoundsWithANameHeldOpen", heldOpen);
+    OutputSeams() = {};
 }
 
 } // namespace
