@@ -144,6 +144,9 @@ tcPendingFile tcOutputFolder::CreatePending(std::string_view name) const {
         const std::string own = FreshOwnName(name);
         const tcSignalsHeld held;
         const int slot = ClaimSlot(OwnNameIn(m_fd, own));
+        if (slot == SLOTS_CLOSED) {
+            Fail("create", path, EINTR);
+        }
         const int fd = ::openat(m_fd, own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                 0600);
         const int error = errno;
@@ -180,6 +183,9 @@ void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const 
             const std::string own = FreshOwnName(name);
             const tcSignalsHeld held;
             const int slot = ClaimSlot(OwnNameIn(m_fd, own));
+            if (slot == SLOTS_CLOSED) {
+                Fail("create", path, EINTR);
+            }
             const bool linked =
                 ::linkat(AT_FDCWD, entry.c_str(), m_fd, own.c_str(), AT_SYMLINK_FOLLOW) == 0;
             const int error = errno;
@@ -227,6 +233,9 @@ std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held
     const tcSignalsHeld signalsHeld;
     // Busy throughout: an interrupt waits, and finds nothing of it after.
     const int slot = ClaimSlot(OwnNameIn(m_fd, own));
+    if (slot == SLOTS_CLOSED) {
+        return std::strerror(EINTR);
+    }
     std::string refused;
     if (::renameat(m_fd, target.c_str(), m_fd, own.c_str()) != 0) {
         refused = errno == ENOENT ? "" : std::strerror(errno);
