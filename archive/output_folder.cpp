@@ -19,7 +19,9 @@ namespace {
 // owner creates, names or removes the file: an interrupt on another thread
 // waits for that to end, and the owner's own thread holds the signals back
 // meanwhile, so that no interrupt comes between a file and its slot.
-enum tcSlotState : int { FREE, BUSY, OWNED };
+// CLOSED once an interrupt has swept it: the other threads run on until the
+// process ends, and none of them may then give a file a name of its own.
+enum tcSlotState : int { FREE, BUSY, OWNED, CLOSED };
 
 struct tcSlot {
     std::atomic<int> state{FREE};
@@ -29,6 +31,14 @@ struct tcSlot {
 // Two entries are pending at once in a command; the rest are for tests
 // that run several commands side by side.
 std::array<tcSlot, 8> g_slots;
+std::atomic<bool> g_bInterrupted{false};
+
+// Moves `slot` from `from` to `to`, unless an interrupt has closed it.
+void ChangeSlot(int slot, int from, int to) {
+    if (slot >= 0) {
+        g_slots[static_cast<std::size_t>(slot)].state.compare_exchange_strong(from, to);
+    }
+}
 
 [[noreturn]] void FailToWrite(const std::string& path, int error) {
     throw tcOutputError("cannot write " + Quoted(path) + ": " + std::strerror(error));
@@ -85,29 +95,32 @@ int ClaimSlot(const tcOwnName& name) {
             return static_cast<int>(i);
         }
     }
-    return -1;
+    return g_bInterrupted.load() ? SLOTS_CLOSED : -1;
 }
 
 void MarkSlot(int slot, bool owned) {
-    if (slot >= 0) {
-        g_slots[static_cast<std::size_t>(slot)].state.store(owned ? OWNED : FREE);
-    }
+    ChangeSlot(slot, BUSY, owned ? OWNED : FREE);
 }
 
 void BusySlot(int slot) {
-    if (slot >= 0) {
-        g_slots[static_cast<std::size_t>(slot)].state.store(BUSY);
-    }
+    ChangeSlot(slot, OWNED, BUSY);
 }
 
 void RemoveFilesInProgress() noexcept {
+    g_bInterrupted.store(true);
     for (tcSlot& slot : g_slots) {
         int state = slot.state.load();
-        while (state == BUSY) {
-            state = slot.state.load();
-        }
-        if (state == OWNED) {
-            RemoveOwnName(slot.name);
+        for (;;) {
+            if (state == BUSY) {
+                state = slot.state.load();
+                continue;
+            }
+            if (state == OWNED) {
+                RemoveOwnName(slot.name);
+            }
+            if (slot.state.compare_exchange_strong(state, CLOSED)) {
+                break;
+            }
         }
     }
 }

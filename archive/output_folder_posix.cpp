@@ -144,6 +144,9 @@ tcPendingFile tcOutputFolder::CreatePending(std::string_view name) const {
         const std::string own = FreshOwnName(name);
         const tcSignalsHeld held;
         const int slot = ClaimSlot(OwnNameIn(m_fd, own));
+        if (slot == SLOTS_CLOSED) {
+            Fail("create", path, EINTR);
+        }
         const int fd = ::openat(m_fd, own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                 0600);
         const int error = errno;
@@ -180,6 +183,9 @@ void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const 
             const std::string own = FreshOwnName(name);
             const tcSignalsHeld held;
             const int slot = ClaimSlot(OwnNameIn(m_fd, own));
+            if (slot == SLOTS_CLOSED) {
+                Fail("create", path, EINTR);
+            }
             const bool linked =
                 ::linkat(AT_FDCWD, entry.c_str(), m_fd, own.c_str(), AT_SYMLINK_FOLLOW) == 0;
             const int error = errno;
@@ -207,18 +213,50 @@ void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const 
     file.m_own.name.clear();
 }
 
+// unlinkat takes whatever the name holds when it runs, and another run may
+// have put its file there since the check: the file is first moved aside
+// under a fresh name of this run's own, checked again there, and put back
+// if it is not the one that was there.
 std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held) const {
+    const auto isHeld = [&held](const tcHeldName& now) {
+        return now.kind == tcHeldName::tcKind::File && now.identity == held.identity;
+    };
     const tcHeldName now = Held(name);
     if (!now.IsThere()) {
         return {};
     }
-    if (now.kind != tcHeldName::tcKind::File || now.identity != held.identity) {
+    if (!isHeld(now)) {
         return "it is not the file that was there";
     }
-    if (::unlinkat(m_fd, std::string(name).c_str(), 0) != 0 && errno != ENOENT) {
-        return std::strerror(errno);
+    const std::string target(name);
+    const std::string own = FreshOwnName(name);
+    const tcSignalsHeld signalsHeld;
+    // Busy throughout: an interrupt waits, and finds nothing of it after.
+    const int slot = ClaimSlot(OwnNameIn(m_fd, own));
+    if (slot == SLOTS_CLOSED) {
+        return std::strerror(EINTR);
     }
-    return {};
+    std::string refused;
+    if (::renameat(m_fd, target.c_str(), m_fd, own.c_str()) != 0) {
+        refused = errno == ENOENT ? "" : std::strerror(errno);
+    } else if (isHeld(Held(own))) {
+        if (::unlinkat(m_fd, own.c_str(), 0) != 0) {
+            refused = std::strerror(errno);
+            ::renameat(m_fd, own.c_str(), m_fd, target.c_str());
+        }
+    } else {
+        // Unless a newer file has taken the name meanwhile, which would have
+        // replaced it; a link never replaces, and where the file system has
+        // none, a rename does.
+        if (::linkat(m_fd, own.c_str(), m_fd, target.c_str(), 0) == 0 || errno == EEXIST) {
+            ::unlinkat(m_fd, own.c_str(), 0);
+        } else {
+            ::renameat(m_fd, own.c_str(), m_fd, target.c_str());
+        }
+        refused = "it is not the file that was there";
+    }
+    MarkSlot(slot, false);
+    return refused;
 }
 
 void tcPendingFile::Discard() noexcept {

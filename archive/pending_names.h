@@ -24,8 +24,11 @@ struct tcOwnName {
 // file is likely to have; it is still created exclusively.
 std::string FreshOwnName(std::string_view name);
 
-// Claims a slot for `name`, marked busy, or returns -1 when none is free.
-// Only with the terminating signals held back on this thread (tcSignalsHeld).
+// Claims a slot for `name`, marked busy, or returns -1 when none is free
+// and SLOTS_CLOSED once an interrupt has removed the files in progress, when
+// the file must not be made. Only with the terminating signals held back on
+// this thread (tcSignalsHeld).
+inline constexpr int SLOTS_CLOSED = -2;
 int ClaimSlot(const tcOwnName& name);
 // Busy again, before the file under the name changes.
 void BusySlot(int slot);

@@ -78,6 +78,35 @@ TEST(Layout, PlainFileNames) {
     }
 }
 
+// Windows' shell acts on these names, in any case; a longer name that only
+// begins so is a plain file.
+TEST(Layout, NamesTheShellActsOnAreNotPlain) {
+    struct {
+        const char* name;
+        bool plain;
+    } const cases[] = {
+        {"desktop.ini", false},
+        {"DESKTOP.INI", false},
+        {"autorun.inf", false},
+        {"AutoRun.Inf", false},
+        {"a.lnk", false},
+        {"a.URL", false},
+        {"a.scf", false},
+        {"a.library-ms", false},
+        {"a.searchconnector-ms", false},
+        {"A.SEARCHCONNECTOR-MS", false},
+        {"a.lnkx", true},
+        {"desktop.ini.txt", true},
+        {"xdesktop.ini", true},
+        {"lnk", true},
+        {"a.url.txt", true},
+        {"autorun.in", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
+    }
+}
+
 TEST(Layout, SameFileNameIgnoresCase) {
     struct {
         const char* a;
@@ -90,6 +119,25 @@ TEST(Layout, SameFileNameIgnoresCase) {
         {"\xc3\xbf", "\xc5\xb8", true},                                 // ÿ, Ÿ
         {"\xc5\xa1\xc5\x93\xc5\xbe", "\xc5\xa0\xc5\x92\xc5\xbd", true}, // šœž, ŠŒŽ
         {"\xc3\xb7", "\xc3\x97", false},                                // ÷ and × are no letters
+        // Folded in full, as a file system that ignores case compares names.
+        {"GRO\xc3\x9f", "GROSS", true},                                 // ß is SS
+        {"\xc3\x9f", "ss", true},                                       // ß
+        {"\xe1\xba\x9e", "ss", true},                                   // ẞ
+        {"\xe1\xba\x9e", "\xc3\x9f", true},                             // ẞ, ß
+        {"\xc3\x9f", "S", false},                                       // ß
+        {"\xc3\x9f", "SSS", false},                                     // ß
+        {"\xe2\x84\xaa", "k", true},                                    // the Kelvin sign
+        {"\xe2\x84\xaa", "K", true},                                    // the Kelvin sign
+        {"\xc5\xbf", "S", true},                                        // long s
+        {"\xef\xac\x81LE", "FILE", true},                               // the ligature ﬁ
+        {"\xef\xac\x81", "F", false},                                   // ﬁ
+        {"\xce\x91\xce\xa9\xce\xa3", "\xce\xb1\xcf\x89\xcf\x82", true}, // ΑΩΣ, αως
+        {"\xd0\x90\xd0\xaf\xd0\x81", "\xd0\xb0\xd1\x8f\xd1\x91", true}, // АЯЁ, аяё
+        {"\xc2\xb5", "\xce\xbc", true},                                 // the micro sign, μ
+        {"\xc2\xb5", "\xce\x9c", true},                                 // the micro sign, Μ
+        {"\xc2\xb5", "u", false},                                       // the micro sign
+        {"\xc4\xb1", "I", false},                                       // dotless ı is no I
+        {"\xc4\xb0", "i", false},                                       // İ is i and a dot
         {"ARCH3D.BSA", "ARCH3D.BS", false},
         {"ARCH3D.BSA", "ARCH3D.BSB", false},
         {"A\xff", "A\xff", true}, // not UTF-8: the same bytes only
