@@ -57,6 +57,27 @@ HANDLE OpenAsItself(const std::wstring& path, DWORD access) {
                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
+// A file that another program has open, even only to look at it (another
+// run, a virus scanner, Explorer's preview), cannot be replaced until it
+// lets go, which is a matter of moments: the rename is tried again for up
+// to about a second before its refusal counts.
+bool RenameWhenFree(HANDLE handle, FILE_RENAME_INFO* rename, DWORD size) {
+    constexpr int ATTEMPTS = 40;
+    constexpr DWORD PAUSE_MS = 25;
+    for (int attempt = 1;; ++attempt) {
+        if (SetFileInformationByHandle(handle, FileRenameInfo, rename, size)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (attempt == ATTEMPTS ||
+            (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(PAUSE_MS);
+    }
+}
+
 tcHeldName HeldBy(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle, &info)) {
@@ -175,8 +196,7 @@ void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const 
     rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     std::memcpy(rename->FileName, target.c_str(), rename->FileNameLength);
     if ((file.m_own.goesByItself && !Dispose(handle, false)) ||
-        !SetFileInformationByHandle(handle, FileRenameInfo, rename,
-                                    static_cast<DWORD>(buffer.size()))) {
+        !RenameWhenFree(handle, rename, static_cast<DWORD>(buffer.size()))) {
         const DWORD error = GetLastError();
         if (file.m_own.goesByItself) {
             Dispose(handle, true);

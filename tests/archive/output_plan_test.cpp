@@ -552,21 +552,6 @@ private:
     bool m_bSet = false;
 };
 
-// Windows replaces no file that another handle holds open, even for a
-// moment and shared for deletion: a run that would replace a name while the
-// other run looks at it or removes it fails then, says so, and keeps
-// nothing. Taken as it is here; the other checks of the round then wait for
-// a round without it.
-bool HeldOpenOnWindows(const tcExtractResult& result) {
-#if defined(_WIN32)
-    return result.status == tcExtractStatus::Failed &&
-           result.cause.find(std::strerror(EACCES)) != std::string::npos;
-#else
-    (void)result;
-    return false;
-#endif
-}
-
 // Two runs into one folder at once, the second from an archive whose entry
 // 0 is damaged after its bytes: each status tells what the run left, and
 // neither takes the other's file for its own. The good run removes a
@@ -593,7 +578,6 @@ TEST(RunsAtOnce, EachLeavesWhatItsStatusSays) {
                            {"damaged entry 1", &bad[1]}};
     enum tcStart { TOGETHER, GOOD_WHILE_DAMAGED_RUNS, DAMAGED_WHILE_GOOD_RUNS };
     std::atomic<int> clock = 0;
-    int heldOpen = 0;
     for (int round = 0; round < 50; ++round) {
         const int start = round % 3;
         const tcThreads goodThreads = round / 3 % 2 == 0 ? tcThreads::One : tcThreads::Two;
@@ -634,10 +618,6 @@ TEST(RunsAtOnce, EachLeavesWhatItsStatusSays) {
             EXPECT_NE(std::find(whole.begin(), whole.end(), file), whole.end())
                 << file.first << ": " << file.second;
         }
-        if (HeldOpenOnWindows(goodResult) || HeldOpenOnWindows(damagedResult)) {
-            ++heldOpen;
-            continue;
-        }
         EXPECT_STREQ(StatusName(goodResult.status), "Extracted") << goodResult.cause;
         EXPECT_STREQ(StatusName(damagedResult.status), "Damaged") << damagedResult.cause;
         tcListing expected = {{"ARCH3D.BSA", "good entry 0"}, {"DAGGER.SND", "good entry 1"}};
@@ -649,7 +629,6 @@ TEST(RunsAtOnce, EachLeavesWhatItsStatusSays) {
         EXPECT_EQ(files, expected)
             << (keptAfterGoodPlan ? "kept after the good run's plan" : "kept before it");
     }
-    RecordProperty("RoundsWithANameHeldOpen", heldOpen);
     OutputSeams() = {};
 }
 
