@@ -34,6 +34,15 @@ std::string Utf8(const fs::path& path) {
     return Utf8FromPath(path);
 }
 
+// A path as messages show it: each backslash, Windows' separator, as two.
+std::string Shown(const fs::path& path) {
+    std::string shown;
+    for (const char c : Utf8(path)) {
+        shown += c == '\\' ? std::string(2, c) : std::string(1, c);
+    }
+    return shown;
+}
+
 class CliPaths : public testing::Test {
 protected:
     tcRunResult Run(const std::vector<std::string>& args) {
@@ -61,7 +70,7 @@ TEST_F(CliPaths, ExtractsFromAndIntoFoldersNamedInAnyScript) {
         const fs::path out = folder / PathFromUtf8(name + " \xe2\x80\x94 out");
         const tcRunResult run = Run({Utf8(folder / "PACKED.DAT"), Utf8(out)});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.err.find("into '" + Utf8(out) + "'"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("into '" + Shown(out) + "'"), std::string::npos) << run.err;
         for (const auto& [file, digest] : digests) {
             EXPECT_EQ(Sha256Hex(ReadFile(out / file)), digest) << file;
         }

@@ -17,9 +17,7 @@ const std::vector<tcStoredName>& StoredNames() {
         {"COM\xbc", true, "COM\xc2\xbc"},                           // ¼ is no port number
         {"A\xa0"
          "B",
-         true,
-         "A\xc2\xa0"
-         "B"}, // a no-break space stays
+         true, "A\\u{00A0}B"}, // a no-break space is shown, not taken for a space
         {"A\xad"
          "B",
          true, "A\\u{00AD}B"}, // a soft hyphen is shown
@@ -27,9 +25,10 @@ const std::vector<tcStoredName>& StoredNames() {
         {".", false, "."},
         {"..", false, ".."},
         {"...", false, "..."},
-        {"A\\B", false, "A\\B"},
+        {"A\\B", false, "A\\\\B"},
         {"A/B", false, "A/B"},
-        {"\\", false, "\\"},
+        {"\\", false, "\\\\"},
+        {"A\\x1b", false, "A\\\\x1b"}, // spells an escape, shown apart from one
         {"../GOOD", false, "../GOOD"},
         {"C:X", false, "C:X"},
         {"A<B", false, "A<B"},
