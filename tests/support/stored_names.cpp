@@ -44,13 +44,11 @@ const std::vector<tcStoredName>& StoredNames() {
         {"DEL\x7f", false, "DEL\\x7f"},
         {"A\x81"
          "B",
-         false,
-         "A\xef\xbf\xbd"
-         "B"}, // undefined in Windows-1252
-        {"\x8d.BSA", false, "\xef\xbf\xbd.BSA"},
-        {"\x8f", false, "\xef\xbf\xbd"},
-        {"\x90", false, "\xef\xbf\xbd"},
-        {"X\x9d", false, "X\xef\xbf\xbd"},
+         false, "A\\x81B"}, // undefined in Windows-1252: shown as the byte
+        {"\x8d.BSA", false, "\\x8d.BSA"},
+        {"\x8f", false, "\\x8f"},
+        {"\x90", false, "\\x90"},
+        {"X\x9d", false, "X\\x9d"},
         {"ARCH3D.BSA.", false, "ARCH3D.BSA."},
         {"ARCH3D.BSA ", false, "ARCH3D.BSA "},
         {"CON", false, "CON"},
