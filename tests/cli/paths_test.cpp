@@ -92,6 +92,24 @@ TEST_F(CliPaths, InvisibleCharactersInTheUsersPathsAreShown) {
     }
 }
 
+// Folders typed with '/', which Windows takes too, are named with the
+// platform's own separator throughout when a file's name is joined to them:
+// the archive found in one, and a file that cannot be made in the other.
+TEST_F(CliPaths, FoldersTypedWithSlashesAreShownWithOneSeparator) {
+    const fs::path folder = dir.Path() / "Arena2";
+    const fs::path out = dir.Path() / "out";
+    fs::create_directory(folder);
+    fs::create_directories(out / "ARCH3D.BSA");
+    WriteFile(folder / "PACKED.DAT", ReadFile(PathFromUtf8(KESTRUNE_SAMPLES "/PACKED.DAT")));
+    const tcRunResult run = Run({folder.generic_string(), out.generic_string() + "/"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Found '" + Shown(folder / "PACKED.DAT") + "'"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("cannot create '" + Shown(out / "ARCH3D.BSA") + "': "),
+              std::string::npos)
+        << run.err;
+}
+
 // A folder deeper than Windows' classic limit of 260 characters is searched
 // and written like any other.
 TEST_F(CliPaths, FoldersPastTheClassicLengthWork) {
