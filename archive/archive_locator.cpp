@@ -99,7 +99,10 @@ tcArchiveLocation LocateArchive(std::string_view path) {
         return {tcArchiveOperand::NoneInFolder, "",
                 Joined({"No ", ARCHIVE_NAME, " in folder '", path, "'."})};
     }
-    const std::string archive = Utf8FromPath(PathFromUtf8(path) / PathFromUtf8(choice->name));
+    // On Windows the folder may be typed with '/', and the name is joined
+    // with '\': the path found reads '\' throughout.
+    const std::string archive =
+        Utf8FromPath((PathFromUtf8(path) / PathFromUtf8(choice->name)).make_preferred());
     std::string message = Joined({"Found '", archive, "'"});
     for (std::size_t i = 0; i < choice->others.size(); ++i) {
         message += Joined({i == 0 ? "; passed over '" : "', '", choice->others[i]});

@@ -34,8 +34,10 @@ struct tcArchiveChoice {
 std::optional<tcArchiveChoice> ChooseArchive(std::vector<std::string> fileNames);
 
 // A path that names a folder is searched for the archive by ChooseArchive;
-// the message names the others it passed over. Any other path, one that does not exist included, is
-// taken as the archive itself and left for the extraction to report. Never throws.
+// the archive found has the platform's own separators throughout, and the
+// message names the others it passed over. Any other path, one that does
+// not exist included, is taken as the archive itself and left for the
+// extraction to report. Never throws.
 tcArchiveLocation LocateArchive(std::string_view path);
 
 // The folder that holds `archive`: its parent, or "." for a bare file name.

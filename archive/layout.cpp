@@ -23,7 +23,6 @@ constexpr char16_t WINDOWS_1252_HIGH[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 // Where a byte that is not UTF-8 stands in a name compared by its
 // characters: beyond every code point, so it equals only itself.
 constexpr char32_t NOT_UTF8 = 0x110000;
@@ -107,9 +106,9 @@ bool IsShellName(std::string_view name) {
 }
 
 // Besides the folder separators, the characters that Windows keeps out of
-// file names, and the undefined bytes of Windows-1252.
+// file names.
 bool IsRefusedCharacter(char32_t point) {
-    return point < 0x20 || point == 0x7F || point == REPLACEMENT_CHARACTER ||
+    return point < 0x20 || point == 0x7F ||
            std::u32string_view(U"<>:\"/\\|?*").find(point) != std::u32string_view::npos;
 }
 
@@ -169,11 +168,14 @@ std::string NameFromWindows1252(std::string_view stored) {
     std::string name;
     for (const char c : stored) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && byte <= 0x9F) {
-            const char16_t point = WINDOWS_1252_HIGH[byte - 0x80];
-            AppendUtf8(name, point != 0 ? point : REPLACEMENT_CHARACTER);
-        } else {
+        if (byte < 0x80 || byte > 0x9F) {
             AppendUtf8(name, byte);
+        } else if (const char16_t point = WINDOWS_1252_HIGH[byte - 0x80]; point != 0) {
+            AppendUtf8(name, point);
+        } else {
+            // Kept as the byte it is, which no UTF-8 holds: shown as that
+            // byte, and refused as no character at all.
+            name += c;
         }
     }
     return name;

@@ -43,23 +43,25 @@ std::int32_t FirstStreamOffset(const tcDirectoryRecord& record);
 
 // The game's tools wrote their names in Windows-1252, the code page the
 // program's own version resource declares; read that way on every system,
-// a name is the same file everywhere. Returns UTF-8; the five bytes that
-// the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become
-// U+FFFD, which no plain file name holds.
+// a name is the same file everywhere. Returns UTF-8, but for the five
+// bytes that the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D):
+// each stays the byte it is, which is no UTF-8, so that Escaped shows it as
+// \x81 and no plain file name holds it.
 std::string NameFromWindows1252(std::string_view stored);
 
-// A stored name, as UTF-8, may only name a file inside the output folder,
-// and one that every system writes under that very name: not empty, no
-// folder part, not "." or "..", none of the characters that Windows keeps
-// out of file names (< > : " / \ | ? * and the controls below 0x20), no DEL,
-// no U+FFFD, no trailing dot or space (Windows drops them), and not a
-// Windows device name (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, COM and LPT
-// with a superscript 1, 2 or 3, CONIN$, CONOUT$), in any case and with any
-// extension, and none that Windows' shell acts on (desktop.ini,
-// autorun.inf, and names ending in .lnk, .url, .scf, .library-ms or
-// .searchConnector-ms, in any case), since the files may reach Windows
-// later. The rule is the same everywhere: these archives come from a
-// Windows game.
+// A stored name, as NameFromWindows1252 reads it, may only name a file
+// inside the output folder, and one that every system writes under that
+// very name: not empty, no folder part, not "." or "..", none of the
+// characters that Windows keeps out of file names (< > : " / \ | ? * and
+// the controls below 0x20), no DEL, no byte that is not UTF-8 (the code
+// page's undefined bytes), no trailing dot or space (Windows drops them),
+// and not a Windows device name (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9,
+// COM and LPT with a superscript 1, 2 or 3, CONIN$, CONOUT$), in any case
+// and with any extension, and none that Windows' shell acts on
+// (desktop.ini, autorun.inf, and names ending in .lnk, .url, .scf,
+// .library-ms or .searchConnector-ms, in any case), since the files may
+// reach Windows later. The rule is the same everywhere: these archives
+// come from a Windows game.
 bool IsPlainFileName(std::string_view name);
 
 // Whether two names name the same file on a system that ignores case,

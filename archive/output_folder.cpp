@@ -3,6 +3,7 @@
 #include "archive/pending_names.h"
 #include "archive/shown_text.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -54,6 +55,11 @@ constexpr char PATH_SEPARATOR = '/';
 
 std::string OutputPath(std::string_view folder, std::string_view fileName) {
     std::string path(folder);
+#if defined(_WIN32)
+    // Windows also takes '/', which a folder may be typed with; a path
+    // joined with '\' to it would read both.
+    std::replace(path.begin(), path.end(), '/', PATH_SEPARATOR);
+#endif
     if (path.empty() || path.back() != PATH_SEPARATOR) {
         path += PATH_SEPARATOR;
     }

@@ -30,7 +30,8 @@ struct tcHeldName {
 class tcPendingFile;
 
 // The folder and the name with exactly one separator between them, the
-// platform's own, also when the folder is empty.
+// platform's own, also when the folder is empty. On Windows the folder's
+// '/' become '\' too, so that the path has one separator throughout.
 std::string OutputPath(std::string_view folder, std::string_view fileName);
 
 // The folder a command writes into, opened once. Every file is made, named

@@ -11,19 +11,55 @@ struct tcCodeRange {
     char32_t last;
 };
 
-// Unicode's format characters (category Cf): invisible, yet they reorder or
-// hide what surrounds them, so that a shown name can pass for another.
-constexpr tcCodeRange FORMAT_CHARACTERS[] = {
-    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
-    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
-    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
-    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
-    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+// What shows as nothing, or as a plain space, yet makes a name differ from
+// the one it looks like, or reorders or hides what surrounds it.
+constexpr tcCodeRange INVISIBLE_CHARACTERS[] = {
+    // Unicode's format characters (category Cf).
+    {0x00AD, 0x00AD},
+    {0x0600, 0x0605},
+    {0x061C, 0x061C},
+    {0x06DD, 0x06DD},
+    {0x070F, 0x070F},
+    {0x0890, 0x0891},
+    {0x08E2, 0x08E2},
+    {0x180E, 0x180E},
+    {0x200B, 0x200F},
+    {0x202A, 0x202E},
+    {0x2060, 0x2064},
+    {0x2066, 0x206F},
+    {0xFEFF, 0xFEFF},
+    {0xFFF9, 0xFFFB},
+    {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD},
+    {0x13430, 0x1343F},
+    {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A},
+    {0xE0001, 0xE0001},
     {0xE0020, 0xE007F},
+    // The line and paragraph separators (Zl, Zp), which break a line.
+    {0x2028, 0x2029},
+    // The rest of Unicode's default ignorable code points, which a terminal
+    // draws as nothing: fillers, variation selectors, the combining
+    // grapheme joiner, and the code points kept for more of them.
+    {0x034F, 0x034F},
+    {0x115F, 0x1160},
+    {0x17B4, 0x17B5},
+    {0x180B, 0x180D},
+    {0x180F, 0x180F},
+    {0x2065, 0x2065},
+    {0x3164, 0x3164},
+    {0xFE00, 0xFE0F},
+    {0xFFA0, 0xFFA0},
+    {0xFFF0, 0xFFF8},
+    {0xE0000, 0xE0000},
+    {0xE0002, 0xE001F},
+    {0xE0080, 0xE0FFF},
+    // The no-break space, which shows as a space.
+    {0x00A0, 0x00A0},
 };
 
-bool IsFormatCharacter(char32_t point) {
-    for (const tcCodeRange& range : FORMAT_CHARACTERS) {
+bool IsInvisible(char32_t point) {
+    for (const tcCodeRange& range : INVISIBLE_CHARACTERS) {
         if (point >= range.first && point <= range.last) {
             return true;
         }
@@ -56,8 +92,10 @@ std::string Escaped(std::string_view text) {
     while (!text.empty()) {
         const tcUtf8Character character = FirstCharacter(text);
         if (character.length != 0 && IsPrintable(character.point)) {
-            if (IsFormatCharacter(character.point)) {
+            if (IsInvisible(character.point)) {
                 AppendCodePoint(shown, character.point);
+            } else if (character.point == '\\') {
+                shown += "\\\\";
             } else {
                 shown.append(text.substr(0, character.length));
             }

@@ -3,6 +3,7 @@
 #include "archive/shown_text.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -11,6 +12,7 @@
 
 #include "archive/wide_text.h"
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -24,20 +26,47 @@ bool IsTerminalFile(std::FILE* file) {
 #endif
 }
 
+// Without TERM, or with TERM=dumb, a terminal may show an escape sequence
+// as text.
+bool TermErasesLines() {
+#if defined(_WIN32)
+    return false;
+#else
+    const char* term = std::getenv("TERM");
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+#endif
+}
+
 } // namespace
 
 tcConsoleStream::tcConsoleStream(std::FILE* file)
-    : m_pFile(file), m_bTerminal(IsTerminalFile(file)) {}
+    : m_pFile(file), m_bTerminal(IsTerminalFile(file)),
+      m_bErases(m_bTerminal && TermErasesLines()) {}
+
+std::size_t tcConsoleStream::Columns() const {
+    if (!m_bTerminal) {
+        return 0;
+    }
+#if defined(_WIN32)
+    // What the window shows: a buffer wider than it scrolls sideways.
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_pFile)));
+    if (!GetConsoleScreenBufferInfo(console, &info)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+#else
+    winsize size{};
+    if (::ioctl(fileno(m_pFile), TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_col;
+#endif
+}
 
 void tcConsoleStream::Line(std::string_view text) {
     std::string line = Escaped(text);
     line += '\n';
-    Write(line);
-}
-
-void tcConsoleStream::Redraw(std::string_view text) {
-    std::string line(1, '\r');
-    line += Escaped(text);
     Write(line);
 }
 

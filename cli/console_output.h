@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -21,12 +22,19 @@ public:
 
     // Whether the stream is a terminal (a console on Windows).
     bool IsTerminal() const { return m_bTerminal; }
+    // The terminal's width in columns as it is now, the console window's on
+    // Windows; 0 when the stream is no terminal or the terminal does not
+    // say (a serial line, a pseudo-terminal that nobody sized).
+    std::size_t Columns() const;
+    // Whether the terminal erases the rest of a line on "\x1b[K": one that
+    // TERM names, other than dumb. Not a Windows console, which takes escape
+    // sequences only when a program asks for them.
+    bool ErasesLines() const { return m_bErases; }
 
     // `text`, escaped, and a line end.
     void Line(std::string_view text);
-    // Back to the start of the line, then `text`, escaped: for the bar.
-    void Redraw(std::string_view text);
-    // The program's own text as it is: the help, the usage, blanks.
+    // The program's own text as it is: the help, the usage, and the bar,
+    // which escapes the name in it itself.
     void Raw(std::string_view text);
     // Hands what the C stream holds to the system. Whoever prints to the
     // other stream flushes this one first, so that lines keep their order.
@@ -49,6 +57,7 @@ private:
 
     std::FILE* m_pFile;
     bool m_bTerminal;
+    bool m_bErases;
     bool m_bClosed = false;
     int m_nFirstError = 0;
 };

@@ -1,16 +1,112 @@
 #include "cli/progress_bar.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iterator>
+
+#include "archive/shown_text.h"
 
 namespace {
 
 constexpr std::size_t BAR_WIDTH = 16;
+constexpr std::size_t NAME_WIDTH = 12;
+// Where the terminal does not say how wide it is: the width most have.
+constexpr std::size_t USUAL_COLUMNS = 80;
+constexpr std::string_view ERASE_TO_LINE_END = "\x1b[K";
 constexpr double UNIT_STEP = 1024.0;
 constexpr const char* UNITS[] = {"KiB", "MiB", "GiB"};
 // From here on "%.1f" prints 1024.0: the next unit's 1.0.
 constexpr double LARGEST_SHOWN = 1023.95;
+
+// The columns that `shown` takes: one a character. A stored name holds
+// Windows-1252's characters alone, none of them wide, and the rest of the
+// line, escapes included, is ASCII.
+std::size_t ColumnsOf(std::string_view shown) {
+    return static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The parts of a drawing, in their order.
+enum tcPart : unsigned { NAME = 1, BAR = 2, SIZES = 4, PERCENT = 8, RATE = 16 };
+
+struct tcShownPart {
+    tcPart part;
+    std::string text;
+};
+
+// The parts that a drawing shows, from the whole line down: each leaves out
+// what matters least of the one before.
+constexpr unsigned LAYOUTS[] = {
+    NAME | BAR | SIZES | PERCENT | RATE,
+    NAME | BAR | SIZES | PERCENT,
+    NAME | BAR | PERCENT,
+    BAR | PERCENT,
+    PERCENT,
+};
+
+// The parts of `layout`, one space apart, without the blanks that a padded
+// part leaves at the end.
+std::string Joined(const std::array<tcShownPart, 5>& parts, unsigned layout) {
+    std::string line;
+    for (const tcShownPart& part : parts) {
+        if ((layout & part.part) == 0) {
+            continue;
+        }
+        if (!line.empty()) {
+            line += ' ';
+        }
+        line += part.text;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+// Every part of a drawing of `done` bytes of `total`, `seconds` after the
+// file began.
+std::array<tcShownPart, 5> Parts(std::string_view fileName, std::int64_t done, std::int64_t total,
+                                 double seconds) {
+    // A last chunk may expand past the recorded size; the bar stops full.
+    const double fraction =
+        total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0)
+                  : 1.0;
+    const auto filled = static_cast<std::size_t>(fraction * BAR_WIDTH);
+    const std::string rate =
+        seconds > 0.0
+            ? FormatBytes(static_cast<std::int64_t>(static_cast<double>(done) / seconds)) + "/s"
+            : "";
+    std::string name = Escaped(fileName);
+    name.append(NAME_WIDTH - std::min(NAME_WIDTH, ColumnsOf(name)), ' ');
+    std::string bar(1, '[');
+    bar.append(filled, '#').append(BAR_WIDTH - filled, '.') += ']';
+    char sizes[64];
+    std::snprintf(sizes, sizeof sizes, "%10s / %-10s", FormatBytes(done).c_str(),
+                  FormatBytes(total).c_str());
+    char percent[8];
+    std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(fraction * 100));
+    char shownRate[32];
+    std::snprintf(shownRate, sizeof shownRate, "%12s", rate.c_str());
+    return {{
+        {NAME, std::move(name)},
+        {BAR, std::move(bar)},
+        {SIZES, sizes},
+        {PERCENT, percent},
+        {RATE, shownRate},
+    }};
+}
+
+// The fullest layout of `parts` that takes at most `room` columns; empty
+// where not even the percentage fits.
+std::string Fitted(const std::array<tcShownPart, 5>& parts, std::size_t room) {
+    for (const unsigned layout : LAYOUTS) {
+        std::string line = Joined(parts, layout);
+        if (ColumnsOf(line) <= room) {
+            return line;
+        }
+    }
+    return {};
+}
 
 } // namespace
 
@@ -56,8 +152,12 @@ void tcProgressBar::Clear() {
         return;
     }
     std::string blank(1, '\r');
-    blank.append(m_nDrawnWidth, ' ');
-    blank += '\r';
+    if (m_stream.ErasesLines()) {
+        blank += ERASE_TO_LINE_END;
+    } else {
+        blank.append(std::min(m_nDrawnWidth, Room()), ' ');
+        blank += '\r';
+    }
     m_stream.Raw(blank);
     m_nDrawnWidth = 0;
 }
@@ -73,34 +173,35 @@ void tcProgressBar::Stop() {
     m_bStarted = false;
 }
 
+// A line as wide as the terminal moves the cursor to the next line on many
+// terminals, or leaves it waiting to; one column stays free.
+std::size_t tcProgressBar::Room() const {
+    const std::size_t columns = m_stream.Columns();
+    return (columns != 0 ? columns : USUAL_COLUMNS) - 1;
+}
+
 void tcProgressBar::Draw() {
     if (!m_bEnabled) {
         return;
     }
     const auto now = std::chrono::steady_clock::now();
     m_lastDrawn = now;
-    // A last chunk may expand past the recorded size; the bar stops full.
-    const double fraction =
-        m_nTotal > 0
-            ? std::clamp(static_cast<double>(m_nDone) / static_cast<double>(m_nTotal), 0.0, 1.0)
-            : 1.0;
-    const auto filled = static_cast<std::size_t>(fraction * BAR_WIDTH);
-    const std::string bar = std::string(filled, '#') + std::string(BAR_WIDTH - filled, '.');
+    // Taken at every drawing: the terminal may have been resized since.
+    const std::size_t room = Room();
     const double seconds = std::chrono::duration<double>(now - m_started).count();
-    const std::string rate =
-        seconds > 0.0
-            ? FormatBytes(static_cast<std::int64_t>(static_cast<double>(m_nDone) / seconds)) + "/s"
-            : "";
-
-    char line[160];
-    const int width = std::snprintf(line, sizeof line, "%-12s [%s] %10s / %-10s %3d%% %12s",
-                                    Escaped(m_strName).c_str(), bar.c_str(),
-                                    FormatBytes(m_nDone).c_str(), FormatBytes(m_nTotal).c_str(),
-                                    static_cast<int>(fraction * 100), rate.c_str());
-    const std::size_t drawn =
-        std::min(static_cast<std::size_t>(std::max(width, 0)), sizeof line - 1);
-    // Blanks whatever a longer earlier line left behind.
-    const std::size_t padding = m_nDrawnWidth > drawn ? m_nDrawnWidth - drawn : 0;
-    m_stream.Redraw(std::string(line, drawn) + std::string(padding, ' '));
-    m_nDrawnWidth = std::max(m_nDrawnWidth, drawn);
+    const std::string line = Fitted(Parts(m_strName, m_nDone, m_nTotal, seconds), room);
+    const std::size_t width = ColumnsOf(line);
+    std::string drawing(1, '\r');
+    drawing += line;
+    if (m_stream.ErasesLines()) {
+        drawing += ERASE_TO_LINE_END;
+        m_nDrawnWidth = width;
+    } else {
+        // Blanks what a longer drawing left, as far as the terminal now
+        // reaches: a terminal that got narrower has cut or wrapped the rest.
+        const std::size_t covered = std::max(width, std::min(m_nDrawnWidth, room));
+        drawing.append(covered - width, ' ');
+        m_nDrawnWidth = covered;
+    }
+    m_stream.Raw(drawing);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,9 +10,16 @@
 
 // A one-line display of how far the current file has got: its name, a bar,
 // bytes done of the total, percent and throughput. It draws only when its
-// stream is a terminal, in place with a carriage return and no escape
-// sequences or colour, so that it also works on TERM=dumb and on a Windows
-// console; the name is shown escaped.
+// stream is a terminal, in place: a carriage return, the line, then the
+// rest of the line erased where the terminal erases (ErasesLines), else
+// blanked with spaces, so that it also works on TERM=dumb and on a Windows
+// console. No colour; the name is shown escaped.
+//
+// Every drawing fits the terminal's width as it is at that moment, with a
+// column to spare, since many terminals wrap a line that fills the last
+// one and the bar would then scroll instead of staying in place. Where the
+// whole line does not fit, it leaves out the throughput, then the sizes,
+// then the name, then the bar, keeping the percentage.
 //
 // Whoever prints a line on the same terminal, on either stream, calls
 // Clear() first and Redraw() after, so that no line ever lands inside the
@@ -38,6 +46,8 @@ public:
 
 private:
     void Draw();
+    // The columns a line may take on the terminal as it is now.
+    std::size_t Room() const;
 
     tcConsoleStream& m_stream;
     bool m_bEnabled;
@@ -47,6 +57,8 @@ private:
     std::int64_t m_nDone = 0;
     std::chrono::steady_clock::time_point m_started;
     std::chrono::steady_clock::time_point m_lastDrawn;
+    // The columns of the line that drawings have covered since the last
+    // Clear(), 0 when there is nothing to blank.
     std::size_t m_nDrawnWidth = 0;
 };
 

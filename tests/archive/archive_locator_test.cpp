@@ -72,6 +72,16 @@ TEST(LocateArchive, PrefersCapitalsWhereBothCasesExist) {
 }
 #endif
 
+// A folder typed with '/', which Windows takes too, gives an archive path
+// with the platform's own separator throughout.
+TEST(LocateArchive, TheArchiveFoundHasOneSeparatorThroughout) {
+    const tcTempDir dir;
+    WriteFile(dir / "PACKED.DAT", {1});
+    const tcArchiveLocation location = LocateArchive(dir.Path().generic_string());
+    EXPECT_EQ(location.archive, dir / "PACKED.DAT");
+    EXPECT_EQ(location.message, "Found '" + dir / "PACKED.DAT" + "'.");
+}
+
 // The page lists its folder itself and asks the same rule.
 TEST(ChooseArchive, TakesTheFirstInByteOrderAndNamesTheOthers) {
     EXPECT_EQ(ChooseArchive({"ARCH3D.BSA", "notes.txt"}), std::nullopt);

@@ -109,9 +109,21 @@ TEST_F(EntryExtractor, ChunkLoopEndsWhenTheTotalReachesUnpackedSize) {
 TEST_F(EntryExtractor, OutputPathHasOneSeparator) {
     const char sep = fs::path::preferred_separator == L'\\' ? '\\' : '/';
     const std::string name = "ARCH3D.BSA";
-    EXPECT_EQ(OutputPath("dir", name), std::string("dir") + sep + name);
-    EXPECT_EQ(OutputPath(std::string("dir") + sep, name), std::string("dir") + sep + name);
-    EXPECT_EQ(OutputPath("", name), std::string(1, sep) + name);
+    const std::string one(1, sep);
+    const struct {
+        std::string folder;
+        std::string path;
+    } cases[] = {
+        {"dir", "dir" + one + name},
+        {"dir" + one, "dir" + one + name},
+        {"", one + name},
+        // Typed with '/', which Windows takes too: its own separator throughout.
+        {"ro/", "ro" + one + name},
+        {"a/b", "a" + one + "b" + one + name},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OutputPath(c.folder, name), c.path) << c.folder;
+    }
 
     const std::string archive = Archive({ImplodedEntry("X.BIN", {1, 2, 3})});
     testing::internal::CaptureStdout();

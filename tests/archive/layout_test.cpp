@@ -60,9 +60,9 @@ TEST(Layout, StoredNamesReadAsWindows1252) {
         {"\xb9\xb2\xb3", "\xc2\xb9\xc2\xb2\xc2\xb3"},     // ¹ ² ³
         {"A\x81"
          "B",
-         "A\xef\xbf\xbd"
-         "B"}, // undefined: U+FFFD
-        {"\x8d\x8f\x90\x9d", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+         "A\x81"
+         "B"}, // undefined: the byte itself, no UTF-8
+        {"\x8d\x8f\x90\x9d", "\x8d\x8f\x90\x9d"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NameFromWindows1252(c.stored), c.name) << c.stored;

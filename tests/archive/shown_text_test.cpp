@@ -33,11 +33,23 @@ TEST(ShownText, OnlyWhatShowsAsItselfIsShownAsItIs) {
          "B",
          "A\\u{00AD}B"},
         {"TagCharacter", "\xf3\xa0\x80\x81", "\\u{E0001}"},
-        {"NoBreakSpaceIsVisible",
+        {"NoBreakSpace",
          "A\xc2\xa0"
          "B",
-         "A\xc2\xa0"
-         "B"},
+         "A\\u{00A0}B"},
+        {"LineSeparator", "A\xe2\x80\xa8", "A\\u{2028}"},
+        {"ParagraphSeparator", "A\xe2\x80\xa9", "A\\u{2029}"},
+        {"DefaultIgnorable", "\xcd\x8f \xe3\x85\xa4 \xef\xb8\x8f \xe1\xa0\x8b \xf3\xa0\x84\x80",
+         "\\u{034F} \\u{3164} \\u{FE0F} \\u{180B} \\u{E0100}"},
+        {"DefaultIgnorableUnassigned", "\xe2\x81\xa5\xef\xbf\xb0", "\\u{2065}\\u{FFF0}"},
+        // Beside the ranges: a hyphenation point, a vertical comma, an
+        // inverted exclamation mark, a Hangul letter.
+        {"NeighboursShowAsThemselves", "\xe2\x80\xa7\xef\xb8\x90\xc2\xa1\xe3\x85\xa3",
+         "\xe2\x80\xa7\xef\xb8\x90\xc2\xa1\xe3\x85\xa3"},
+        {"Backslash", "C:\\DAGGER\\", "C:\\\\DAGGER\\\\"},
+        // A stored name that spells an escape shows apart from the
+        // character it spells.
+        {"SpelledEscapes", "x\\u{202E}y\\x1b", "x\\\\u{202E}y\\\\x1b"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Escaped(c.text), c.shown) << c.name;

@@ -34,6 +34,15 @@ std::string Utf8(const fs::path& path) {
     return Utf8FromPath(path);
 }
 
+// A path as messages show it: each backslash, Windows' separator, as two.
+std::string Shown(const fs::path& path) {
+    std::string shown;
+    for (const char c : Utf8(path)) {
+        shown += c == '\\' ? std::string(2, c) : std::string(1, c);
+    }
+    return shown;
+}
+
 class CliPaths : public testing::Test {
 protected:
     tcRunResult Run(const std::vector<std::string>& args) {
@@ -61,7 +70,7 @@ TEST_F(CliPaths, ExtractsFromAndIntoFoldersNamedInAnyScript) {
         const fs::path out = folder / PathFromUtf8(name + " \xe2\x80\x94 out");
         const tcRunResult run = Run({Utf8(folder / "PACKED.DAT"), Utf8(out)});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.err.find("into '" + Utf8(out) + "'"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("into '" + Shown(out) + "'"), std::string::npos) << run.err;
         for (const auto& [file, digest] : digests) {
             EXPECT_EQ(Sha256Hex(ReadFile(out / file)), digest) << file;
         }
@@ -81,6 +90,24 @@ TEST_F(CliPaths, InvisibleCharactersInTheUsersPathsAreShown) {
     for (const char* hidden : {"\xe2\x80\xae", "\xe2\x80\x8b", "\xef\xbb\xbf"}) {
         EXPECT_EQ(run.err.find(hidden), std::string::npos) << run.err;
     }
+}
+
+// Folders typed with '/', which Windows takes too, are named with the
+// platform's own separator throughout when a file's name is joined to them:
+// the archive found in one, and a file that cannot be made in the other.
+TEST_F(CliPaths, FoldersTypedWithSlashesAreShownWithOneSeparator) {
+    const fs::path folder = dir.Path() / "Arena2";
+    const fs::path out = dir.Path() / "out";
+    fs::create_directory(folder);
+    fs::create_directories(out / "ARCH3D.BSA");
+    WriteFile(folder / "PACKED.DAT", ReadFile(PathFromUtf8(KESTRUNE_SAMPLES "/PACKED.DAT")));
+    const tcRunResult run = Run({folder.generic_string(), out.generic_string() + "/"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Found '" + Shown(folder / "PACKED.DAT") + "'"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("cannot create '" + Shown(out / "ARCH3D.BSA") + "': "),
+              std::string::npos)
+        << run.err;
 }
 
 // A folder deeper than Windows' classic limit of 260 characters is searched

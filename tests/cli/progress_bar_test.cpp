@@ -1,9 +1,10 @@
-// The progress bar drawn on a pseudo-terminal, byte for byte as the
-// terminal receives it, and the sizes it shows.
+// The progress bar drawn on a pseudo-terminal, as the terminal receives
+// it and shows it, and the sizes it shows.
 #include <gtest/gtest.h>
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <thread>
 
 #include "cli/progress_bar.h"
+#include "tests/cli/screen.h"
+#include "tests/cli/subprocess.h"
 
 namespace {
 
@@ -41,13 +44,16 @@ struct tcFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// A pseudo-terminal in raw mode: what the program's side is sent arrives
-// unchanged on the other.
+// A pseudo-terminal in raw mode, `columns` wide (0: of no size): what the
+// program's side is sent arrives unchanged on the other.
 class tcPseudoTerminal {
 public:
-    tcPseudoTerminal() {
+    explicit tcPseudoTerminal(unsigned short columns = 80) {
         int program = -1;
-        if (::openpty(&m_nReader, &program, nullptr, nullptr, nullptr) != 0) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = columns;
+        if (::openpty(&m_nReader, &program, nullptr, nullptr, &size) != 0) {
             throw std::runtime_error("cannot open a pseudo-terminal");
         }
         termios mode{};
@@ -64,6 +70,13 @@ public:
     tcPseudoTerminal& operator=(const tcPseudoTerminal&) = delete;
 
     std::FILE* File() const { return m_file.get(); }
+
+    void Resize(unsigned short columns) const {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = columns;
+        ::ioctl(m_nReader, TIOCSWINSZ, &size);
+    }
 
     // What the terminal was sent since the last call. The terminal passes
     // the bytes on in the background, so this waits a while for the first
@@ -87,19 +100,23 @@ private:
     std::unique_ptr<std::FILE, tcFileCloser> m_file;
 };
 
-// What Clear sends over a drawing of `width` characters.
-std::string Blanked(std::size_t width) {
-    std::string blank(1, '\r');
-    blank.append(width, ' ');
-    blank += '\r';
-    return blank;
-}
-
 bool Holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+constexpr const char* ERASE_TO_LINE_END = "\x1b[K";
+
+// The columns of the widest line that `sent` draws in place.
+std::size_t WidestDrawing(const std::string& sent) {
+    std::size_t widest = 0;
+    for (const std::string& drawn : Drawings(sent)) {
+        widest = std::max(widest, drawn.size());
+    }
+    return widest;
+}
+
 TEST(ProgressBar, DrawsInPlaceClearsAndRedraws) {
+    const tcScopedVariable term("TERM", "xterm");
     tcPseudoTerminal terminal;
     tcConsoleStream stream(terminal.File());
     tcProgressBar bar(stream);
@@ -112,6 +129,7 @@ TEST(ProgressBar, DrawsInPlaceClearsAndRedraws) {
     EXPECT_TRUE(Holds(first, "ARCH3D.BSA   [................]")) << first;
     EXPECT_TRUE(Holds(first, "0 B / 2.0 KiB")) << first;
     EXPECT_TRUE(Holds(first, "  0%")) << first;
+    EXPECT_TRUE(first.ends_with(ERASE_TO_LINE_END)) << first;
     EXPECT_FALSE(Holds(first, "\n")) << first;
 
     bar.Update(1024);
@@ -126,9 +144,10 @@ TEST(ProgressBar, DrawsInPlaceClearsAndRedraws) {
     EXPECT_TRUE(Holds(full, "2.0 KiB / 2.0 KiB")) << full;
     EXPECT_TRUE(Holds(full, "100%")) << full;
 
-    // Clear blanks exactly what was drawn and returns to the line's start.
+    // Clear erases the line and stays at its start.
+    const std::string cleared = std::string("\r") + ERASE_TO_LINE_END;
     bar.Clear();
-    EXPECT_EQ(terminal.Sent(), Blanked(full.size() - 1));
+    EXPECT_EQ(terminal.Sent(), cleared);
     bar.Clear();
     EXPECT_EQ(terminal.Sent(), "");
 
@@ -139,24 +158,93 @@ TEST(ProgressBar, DrawsInPlaceClearsAndRedraws) {
     EXPECT_EQ(terminal.Sent().substr(0, upToRate.size()), upToRate);
 
     bar.Stop();
-    EXPECT_EQ(terminal.Sent(), Blanked(full.size() - 1));
+    EXPECT_EQ(terminal.Sent(), cleared);
     bar.Redraw();
     std::this_thread::sleep_for(tcProgressBar::REDRAW_INTERVAL);
     bar.Update(10);
     EXPECT_EQ(terminal.Sent(), "") << "drawn after Stop";
 }
 
-// A shorter line drawn over a longer one blanks what the longer left.
-TEST(ProgressBar, AShorterLineBlanksTheRest) {
+// A shorter drawing over a longer one leaves nothing of it, also once the
+// terminal got narrower, and no drawing or blanking reaches the terminal's
+// last column: erased where TERM names a terminal, blanked with spaces
+// where it may not take an escape sequence. Spaces cannot blank the last
+// column, so there a terminal that cut a wider line keeps what it cut to.
+TEST(ProgressBar, LeavesNothingOfAnEarlierDrawing) {
+    const struct {
+        const char* term;
+        bool erases;
+    } cases[] = {
+        {"xterm", true},
+        {"dumb", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term != nullptr ? c.term : "no TERM");
+        const tcScopedVariable term("TERM", c.term);
+        tcPseudoTerminal terminal(80);
+        tcConsoleStream stream(terminal.File());
+        tcProgressBar bar(stream);
+        tcScreen screen(80);
+        const auto shown = [&](std::size_t columns) {
+            std::vector<std::string> lines = screen.Lines();
+            for (std::string& line : lines) {
+                line.resize(std::min(line.size(), c.erases ? columns : columns - 1));
+                line.erase(line.find_last_not_of(' ') + 1);
+            }
+            return lines;
+        };
+        const auto drawShorter = [&](std::size_t columns) {
+            bar.Start("X", 10);
+            const std::string sent = terminal.Sent();
+            screen.Receive(sent);
+            EXPECT_LT(WidestDrawing(sent), columns) << sent;
+            EXPECT_EQ(Holds(sent, ERASE_TO_LINE_END), c.erases) << sent;
+            std::string drawn = Drawings(sent).front();
+            drawn.erase(drawn.find_last_not_of(' ') + 1);
+            EXPECT_EQ(shown(columns), std::vector<std::string>{drawn}) << sent;
+        };
+
+        bar.Start("A-MUCH-LONGER-NAME.BSA", 10);
+        screen.Receive(terminal.Sent());
+        drawShorter(80);
+
+        bar.Start("A-MUCH-LONGER-NAME.BSA", 10);
+        screen.Receive(terminal.Sent());
+        terminal.Resize(30);
+        screen.Resize(30);
+        drawShorter(30);
+
+        bar.Clear();
+        const std::string cleared = terminal.Sent();
+        screen.Receive(cleared);
+        EXPECT_LT(WidestDrawing(cleared), 30u) << cleared;
+        EXPECT_EQ(shown(30), std::vector<std::string>{""}) << cleared;
+    }
+}
+
+// The name is escaped once, by the bar: shown as the console shows it.
+TEST(ProgressBar, ShowsTheNameEscaped) {
     tcPseudoTerminal terminal;
     tcConsoleStream stream(terminal.File());
     tcProgressBar bar(stream);
-    bar.Start("A-MUCH-LONGER-NAME.BSA", 10);
-    const std::string longer = terminal.Sent();
-    bar.Start("X", 10);
-    const std::string shorter = terminal.Sent();
-    EXPECT_EQ(shorter.size(), longer.size()) << shorter;
-    EXPECT_EQ(shorter.back(), ' ');
+    bar.Start("A\x1b"
+              "B\xc2\xa0",
+              10);
+    const std::string sent = terminal.Sent();
+    EXPECT_TRUE(Holds(sent, "A\\x1bB\\u{00A0}")) << sent;
+}
+
+// A terminal that does not say how wide it is is taken as 80 columns wide.
+TEST(ProgressBar, TakesAnUnsizedTerminalAsEightyColumns) {
+    tcPseudoTerminal terminal(0);
+    tcConsoleStream stream(terminal.File());
+    tcProgressBar bar(stream);
+    bar.Start("ARCH3D.BSA", 2048);
+    const std::string sent = terminal.Sent();
+    EXPECT_TRUE(Holds(sent, "ARCH3D.BSA   [................]        0 B / 2.0 KiB      0%"))
+        << sent;
+    EXPECT_LT(WidestDrawing(sent), 80u) << sent;
 }
 
 TEST(ProgressBar, DrawsNothingBesideATerminal) {

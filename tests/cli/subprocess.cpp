@@ -212,10 +212,14 @@ int WaitForProgram(pid_t child) {
     return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
 }
 
-tcRunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args) {
+tcRunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                          unsigned short columns) {
     std::vector<char*> argv = ArgumentVector(program, args);
     int terminal = -1;
-    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, &size);
     if (child < 0) {
         throw std::runtime_error(std::string("cannot open a pseudo-terminal: ") +
                                  std::strerror(errno));
@@ -239,6 +243,25 @@ tcRunResult RunOnTerminal(const std::string& program, const std::vector<std::str
     ::close(terminal);
     result.status = WaitForProgram(child);
     return result;
+}
+
+tcScopedVariable::tcScopedVariable(const char* name, const char* value) : m_strName(name) {
+    if (const char* was = std::getenv(name)) {
+        m_was = was;
+    }
+    if (value != nullptr) {
+        ::setenv(name, value, 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
+tcScopedVariable::~tcScopedVariable() {
+    if (m_was) {
+        ::setenv(m_strName.c_str(), m_was->c_str(), 1);
+    } else {
+        ::unsetenv(m_strName.c_str());
+    }
 }
 
 #endif

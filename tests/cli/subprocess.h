@@ -41,9 +41,24 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
 // Waits for it: its exit status, or 128 + the signal that ended it.
 int WaitForProgram(pid_t child);
 
-// Runs `program` on a pseudo-terminal of its own, as a user at a terminal
-// runs it: standard input, output and error all on the terminal. Returns
-// its exit status and, in `out`, every byte the terminal was sent, with the
-// terminal's own "\r\n" for each line end.
-tcRunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args);
+// Runs `program` on a pseudo-terminal of its own, `columns` wide, as a user
+// at a terminal runs it: standard input, output and error all on the
+// terminal. Returns its exit status and, in `out`, every byte the terminal
+// was sent, with the terminal's own "\r\n" for each line end.
+tcRunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                          unsigned short columns = 80);
+
+// An environment variable set to `value`, or unset for nullptr, for the
+// test and the programs it starts while this lives; then as it was.
+class tcScopedVariable {
+public:
+    tcScopedVariable(const char* name, const char* value);
+    ~tcScopedVariable();
+    tcScopedVariable(const tcScopedVariable&) = delete;
+    tcScopedVariable& operator=(const tcScopedVariable&) = delete;
+
+private:
+    std::string m_strName;
+    std::optional<std::string> m_was;
+};
 #endif

@@ -17,9 +17,7 @@ const std::vector<tcStoredName>& StoredNames() {
         {"COM\xbc", true, "COM\xc2\xbc"},                           // ¼ is no port number
         {"A\xa0"
          "B",
-         true,
-         "A\xc2\xa0"
-         "B"}, // a no-break space stays
+         true, "A\\u{00A0}B"}, // a no-break space is shown, not taken for a space
         {"A\xad"
          "B",
          true, "A\\u{00AD}B"}, // a soft hyphen is shown
@@ -27,9 +25,10 @@ const std::vector<tcStoredName>& StoredNames() {
         {".", false, "."},
         {"..", false, ".."},
         {"...", false, "..."},
-        {"A\\B", false, "A\\B"},
+        {"A\\B", false, "A\\\\B"},
         {"A/B", false, "A/B"},
-        {"\\", false, "\\"},
+        {"\\", false, "\\\\"},
+        {"A\\x1b", false, "A\\\\x1b"}, // spells an escape, shown apart from one
         {"../GOOD", false, "../GOOD"},
         {"C:X", false, "C:X"},
         {"A<B", false, "A<B"},
@@ -45,13 +44,11 @@ const std::vector<tcStoredName>& StoredNames() {
         {"DEL\x7f", false, "DEL\\x7f"},
         {"A\x81"
          "B",
-         false,
-         "A\xef\xbf\xbd"
-         "B"}, // undefined in Windows-1252
-        {"\x8d.BSA", false, "\xef\xbf\xbd.BSA"},
-        {"\x8f", false, "\xef\xbf\xbd"},
-        {"\x90", false, "\xef\xbf\xbd"},
-        {"X\x9d", false, "X\xef\xbf\xbd"},
+         false, "A\\x81B"}, // undefined in Windows-1252: shown as the byte
+        {"\x8d.BSA", false, "\\x8d.BSA"},
+        {"\x8f", false, "\\x8f"},
+        {"\x90", false, "\\x90"},
+        {"X\x9d", false, "X\\x9d"},
         {"ARCH3D.BSA.", false, "ARCH3D.BSA."},
         {"ARCH3D.BSA ", false, "ARCH3D.BSA "},
         {"CON", false, "CON"},
