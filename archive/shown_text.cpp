@@ -84,6 +84,27 @@ bool IsPrintable(char32_t point) {
     return point >= 0x20 && point != 0x7F && !(point >= 0x80 && point <= 0x9F);
 }
 
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether a backslash followed by `rest` would read as an escape once shown:
+// before another backslash, before what is itself shown escaped, or before
+// the rest of an escape's spelling ("x1b", "u{"). Only there is it doubled,
+// so that a path's separators stay as they are.
+bool StartsAnEscape(std::string_view rest) {
+    if (rest.empty()) {
+        return false;
+    }
+    const tcUtf8Character next = FirstCharacter(rest);
+    if (next.length == 0 || !IsPrintable(next.point) || IsInvisible(next.point)) {
+        return true;
+    }
+    return rest[0] == '\\' ||
+           (rest.size() >= 3 && rest[0] == 'x' && IsHexDigit(rest[1]) && IsHexDigit(rest[2])) ||
+           rest.starts_with("u{");
+}
+
 } // namespace
 
 std::string Escaped(std::string_view text) {
@@ -94,7 +115,7 @@ std::string Escaped(std::string_view text) {
         if (character.length != 0 && IsPrintable(character.point)) {
             if (IsInvisible(character.point)) {
                 AppendCodePoint(shown, character.point);
-            } else if (character.point == '\\') {
+            } else if (character.point == '\\' && StartsAnEscape(text.substr(1))) {
                 shown += "\\\\";
             } else {
                 shown.append(text.substr(0, character.length));

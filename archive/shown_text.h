@@ -15,8 +15,11 @@
 //   U+202E, U+2060-U+206F, U+3164, U+FE00-U+FE0F, U+FEFF, U+E0000-U+E0FFF
 //   and their kin) and the no-break space U+00A0, so that no shown name can
 //   pass for another;
-// - a backslash as two, so that what the two escapes print can only come
-//   from them: a stored "\u{202E}" shows as "\\u{202E}".
+// - a backslash as two where it would otherwise read as an escape, before
+//   another backslash, before what is shown escaped, or before "x" and two
+//   hex digits or "u{", so that what the escapes print can only come from
+//   them (a stored "\u{202E}" shows as "\\u{202E}") while a path's
+//   separators stay single: C:\DAGGER\ARENA2 shows as it is.
 // Everything else shows as it is.
 std::string Escaped(std::string_view text);
 

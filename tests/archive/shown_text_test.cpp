@@ -46,7 +46,10 @@ TEST(ShownText, OnlyWhatShowsAsItselfIsShownAsItIs) {
         // inverted exclamation mark, a Hangul letter.
         {"NeighboursShowAsThemselves", "\xe2\x80\xa7\xef\xb8\x90\xc2\xa1\xe3\x85\xa3",
          "\xe2\x80\xa7\xef\xb8\x90\xc2\xa1\xe3\x85\xa3"},
-        {"Backslash", "C:\\DAGGER\\", "C:\\\\DAGGER\\\\"},
+        {"PathSeparators", "C:\\DAGGER\\", "C:\\DAGGER\\"},
+        {"BackslashBeforeABackslash", "\\\\server\\share", "\\\\\\server\\share"},
+        {"BackslashBeforeAnEscapedByte", "a\\\x1b", "a\\\\\\x1b"},
+        {"BackslashBeforeLettersOfNoEscape", "\\xy\\u0", "\\xy\\u0"},
         // A stored name that spells an escape shows apart from the
         // character it spells.
         {"SpelledEscapes", "x\\u{202E}y\\x1b", "x\\\\u{202E}y\\\\x1b"},

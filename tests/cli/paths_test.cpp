@@ -17,6 +17,7 @@
 #endif
 
 #include "archive/layout.h"
+#include "archive/shown_text.h"
 #include "archive/utf8_path.h"
 #include "tests/cli/subprocess.h"
 #include "tests/support/files.h"
@@ -34,13 +35,9 @@ std::string Utf8(const fs::path& path) {
     return Utf8FromPath(path);
 }
 
-// A path as messages show it: each backslash, Windows' separator, as two.
+// A path as messages show it.
 std::string Shown(const fs::path& path) {
-    std::string shown;
-    for (const char c : Utf8(path)) {
-        shown += c == '\\' ? std::string(2, c) : std::string(1, c);
-    }
-    return shown;
+    return Escaped(Utf8(path));
 }
 
 class CliPaths : public testing::Test {

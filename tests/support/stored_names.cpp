@@ -25,9 +25,9 @@ const std::vector<tcStoredName>& StoredNames() {
         {".", false, "."},
         {"..", false, ".."},
         {"...", false, "..."},
-        {"A\\B", false, "A\\\\B"},
+        {"A\\B", false, "A\\B"},
         {"A/B", false, "A/B"},
-        {"\\", false, "\\\\"},
+        {"\\", false, "\\"},
         {"A\\x1b", false, "A\\\\x1b"}, // spells an escape, shown apart from one
         {"../GOOD", false, "../GOOD"},
         {"C:X", false, "C:X"},
