@@ -6,11 +6,12 @@
 // To the page it posts, in the order the core makes them, one message per
 // call of the host ({op: 'fileName' | 'range' | 'pos' | 'enableClose' |
 // 'warning'}), the decoder's lines ({op: 'log'}), and at the end
-// {op: 'done', status, cause, notAnArchive, files, leftovers, seconds} with
-// the files that were written whole and what failed entries left. It answers
-// the page's questions about names ({op: 'choose' | 'shown', id}) with
-// {op: 'answer', id, value}. Every name it posts comes with `shown`, the
-// core's way of showing it.
+// {op: 'done', status, cause, notAnArchive, files, leftovers, seconds,
+// fetched} with the files that were written whole, what failed entries
+// left and how many bytes of the archive were read. It answers the page's
+// questions about names ({op: 'choose' | 'shown', id}) with {op: 'answer',
+// id, value}. Every name it posts comes with `shown`, the core's way of
+// showing it.
 'use strict';
 
 // With a folder, the archive and the outputs share it, as they do in the
@@ -128,6 +129,7 @@ function extract(archive, folderName) {
   if (outputFolder !== archiveFolder) mount(outputFolder, {});
   try {
     const started = performance.now();
+    const fetchedBefore = Module.PAGEFS.fetched;
     const source = archive ? archiveFolder + '/' + name : '';
     Module.ccall('kestrune_extract', null, ['string', 'string'], [source, outputFolder]);
     const seconds = (performance.now() - started) / 1000;
@@ -139,6 +141,7 @@ function extract(archive, folderName) {
       files,
       leftovers: leftovers(outputFolder, files),
       seconds,
+      fetched: Module.PAGEFS.fetched - fetchedBefore,
     });
   } catch (error) {
     post({ op: 'broken', what: String(error) });

@@ -32,11 +32,14 @@
 // of the file reader's windows, and outputs that take several Blobs each:
 // its outputs must match, byte for byte, those of the native program, and
 // the page's time is printed beside the native program's on one core, for
-// people to judge. Screenshots before, during and after at 1280x800 and at
-// a phone's width go to SHOTS; the "during" ones need LARGE, an archive slow
+// people to judge. With PACKS_WELL, an archive that packs some 160 times
+// over, its entry 1 is moved apart from entry 0, so that the reader starts it
+// afresh while it holds the windows of entry 0: each byte is still read
+// about once. Screenshots before, during and after at 1280x800 and at a
+// phone's width go to SHOTS; the "during" ones need LARGE, an archive slow
 // enough to catch.
 //
-//   [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE]
+//   [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE [PACKS_WELL]]
 //
 // Every wait is bounded; the browser's profile is made afresh and removed.
 import { execFileSync } from 'node:child_process';
@@ -57,9 +60,13 @@ import { delimiter, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-const [site, samples, shots, large] = process.argv.slice(2).map((arg) => resolve(arg));
+const [site, samples, shots, large, packsWell] = process.argv
+  .slice(2)
+  .map((arg) => resolve(arg));
 if (!shots) {
-  console.error('usage: [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE]');
+  console.error(
+    'usage: [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE [PACKS_WELL]]',
+  );
   process.exit(1);
 }
 const firefox = process.env.KESTRUNE_BROWSER === 'firefox';
@@ -173,6 +180,20 @@ console.log(`page test in ${await browser.version()}`);
 const requested = [];
 const page = await browser.newPage();
 page.on('request', (request) => requested.push(request.url()));
+// What the page shows nowhere: how many bytes of the archive each run read,
+// from the worker's last message of the run.
+await page.evaluateOnNewDocument(() => {
+  window.fetched = [];
+  const PageWorker = window.Worker;
+  window.Worker = class extends PageWorker {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener('message', ({ data }) => {
+        if (data.op === 'done') window.fetched.push(data.fetched);
+      });
+    }
+  };
+});
 // Under a policy that refuses the module, its refusal is the error expected.
 let scriptErrorsExpected = false;
 page.on('pageerror', (error) => {
@@ -199,6 +220,22 @@ function withSize(entryName, size) {
 function withDataOffset(entryName, offset) {
   const bytes = Buffer.from(whole);
   bytes.writeInt32LE(offset, nameAt(entryName) + 13);
+  return bytes;
+}
+// An archive of make_sample's layout (the directory right after the
+// 8-byte header, whose second field counts the records) with `gap` bytes
+// put in front of entry 1's data, and the records after moved on as much.
+function withEntryOneApart(archive, gap) {
+  const dataOffsetAt = (i) => 8 + 25 * i + 21;
+  const from = archive.readInt32LE(dataOffsetAt(1));
+  const bytes = Buffer.concat([
+    archive.subarray(0, from),
+    Buffer.alloc(gap),
+    archive.subarray(from),
+  ]);
+  for (let i = 1; i < archive.readInt32LE(4); ++i) {
+    bytes.writeInt32LE(archive.readInt32LE(dataOffsetAt(i)) + gap, dataOffsetAt(i));
+  }
   return bytes;
 }
 
@@ -773,6 +810,31 @@ function runNative(archive, out) {
   return Number(process.hrtime.bigint() - begun) / 1e9;
 }
 
+// How many times over each run since the page was loaded read `archive`.
+const readPerRun = async (archive) =>
+  (await page.evaluate(() => window.fetched)).map((bytes) => bytes / statSync(archive).size);
+
+// An archive that packs very well, its entry 1 stored apart from entry 0
+// by the reader's largest window (8 MiB), as other data may lie between
+// them: the reader starts entry 1 afresh while it holds entry 0's larger
+// windows, and the extractor steps back into the newest one after every
+// chunk of a few kilobytes.
+if (packsWell) {
+  const apart = fixture(
+    'packs-well',
+    'PACKED.DAT',
+    withEntryOneApart(readFileSync(packsWell), 8 * 1024 * 1024),
+  );
+  await choose(apart);
+  await pressExtract();
+  await idle();
+  const times = (await readPerRun(apart)).at(-1);
+  check(
+    (await text('#status')).startsWith('Extracted ') && times < 1.05,
+    `each byte of an archive that packs well read about once (${times.toFixed(3)} times)`,
+  );
+}
+
 // A large archive: caught while it is being written; then extracted in
 // rounds of one run in the page and one of the native program, whose
 // ratio is taken within each round; its outputs compared with the native
@@ -798,18 +860,11 @@ if (large) {
     const inPage = Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]);
     rounds.push({ inPage, natively: native ? runNative(large, nativeOut) : NaN });
   }
-  // Where the test can look into the worker, each byte of the archive was
-  // read from the File about once a run. (Firefox's driver keeps no hold of
-  // a worker's realm across a reload.)
-  const worker = firefox ? undefined : page.workers().at(-1);
-  if (worker) {
-    const fetched = await worker.evaluate(() => Module.PAGEFS.fetched);
-    const perRun = fetched / (SCREENS.length + rounds.length) / statSync(large).size;
-    check(
-      perRun < 1.05,
-      `each byte of the large archive read about once a run (${perRun.toFixed(3)} times)`,
-    );
-  }
+  const mostTimes = Math.max(...(await readPerRun(large)));
+  check(
+    mostTimes < 1.05,
+    `each byte of the large archive read about once a run (${mostTimes.toFixed(3)} times at most)`,
+  );
   files = await downloadAll();
   if (native) {
     check(
