@@ -12,8 +12,10 @@
 //     program keeps where it is there), and the earlier downloads are gone;
 //     a copy whose entry 1 cannot be reached offers entry 0 as whole;
 //     files that are no archive, and one that is gone when it is read, are
-//     said to be so; the page then unpacks the sample again, also dropped,
-//     and, as a file alone, one whose entry 0 has the archive's own name;
+//     said to be so; the page then unpacks the sample again, also dropped;
+//     as a file alone, as in the folder, an entry stored under the
+//     archive's own name, or one whose .part name it is, is refused by the
+//     core as damage;
 //   - a name is shown as the core shows it, isolated from the text around;
 //   - where the browser has a directory picker, the Arena2 folder path
 //     writes both files into the folder, found as packed.dat in any case (a
@@ -254,6 +256,7 @@ const nativeProgram =
 // Damaged: the sample cut in half, so that a chunk finds no stream header.
 const damaged = fixture('damaged', 'PACKED.DAT', whole.subarray(0, whole.length >> 1));
 const DAMAGE = 'The archive is damaged: ';
+const FAILED = ['Extract failed', 'Extract failed. Please check your paths and try again.'];
 
 const text = (selector) => page.$eval(selector, (element) => element.textContent);
 // The whole page, but for a modal box: that one is drawn over the window.
@@ -567,17 +570,33 @@ await idle();
 files = await downloadAll();
 check(bothWhole(files), 'a dropped archive extracts');
 
-// With the file alone, the outputs go elsewhere than the archive's folder:
-// an entry stored under the archive's own name replaces nothing there.
-await choose(fixture('own-name', 'OWN.DAT', withName('ARCH3D.BSA', 'OWN.DAT')));
-await pressExtract();
-await idle();
-files = await downloadAll();
-check(
-  files.length === 2 &&
-    sha256(files.find(({ name }) => name === 'OWN.DAT')?.bytes ?? '') === sums.get('ARCH3D.BSA'),
-  `with the file alone, an entry stored under the archive's name is extracted (${files.map((file) => file.name).join(', ')})`,
-);
+// With the file alone, the files are offered to be saved beside the
+// archive, where an entry stored under the archive's own name would replace
+// it: the core refuses that entry as it does in a folder, in any case, and
+// one whose .part name is the archive's too.
+const ownNames = [
+  { archive: 'OWN.DAT', stored: 'OWN.DAT', why: "it is the archive's own name" },
+  { archive: 'OWN.part', stored: 'OWN', why: "its .part name is the archive's own name" },
+  { archive: 'PACKED.DAT', stored: 'packed.dat', why: "it is the archive's own name" },
+];
+for (const [i, { archive, stored, why }] of ownNames.entries()) {
+  const what = `entry 0 stored as ${stored} in ${archive} alone`;
+  await choose(fixture(`own-name-${i}`, archive, withName('ARCH3D.BSA', stored)));
+  await pressExtract();
+  await expectWarning(...FAILED);
+  await idle();
+  const log = await text('#log');
+  check(
+    log.includes(`archive '${archive}' is damaged: entry 0 is stored as '${stored}'`) &&
+      log.includes(why),
+    `${what}: the log gives the core's reason (${log.trim()})`,
+  );
+  check(
+    (await text('#status')).startsWith(`${DAMAGE}nothing was extracted in full`) &&
+      (await page.$$('#downloads li')).length === 0,
+    `${what}: nothing is offered (${await text('#status')})`,
+  );
+}
 
 // The folder path, into folders of the origin's private file system: each
 // made afresh from `files` (name to bytes, or null for a folder), and given
@@ -654,8 +673,6 @@ const folderHashes = (name) =>
     }
     return hashes;
   }, name);
-
-const FAILED = ['Extract failed', 'Extract failed. Please check your paths and try again.'];
 
 async function extractIntoFolder() {
   await pickFolder('Arena2', { 'packed.dat': whole });
