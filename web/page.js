@@ -209,7 +209,9 @@ function shortfall({ status, notAnArchive, files }) {
 }
 
 async function finish(outcome) {
-  const { cause, files, leftovers, seconds } = outcome;
+  const { status, cause, files, leftovers, seconds } = outcome;
+  // The command leaves the label and the bar where a failure stopped them.
+  if (status !== 'extracted') resetProgress();
   if (cause) appendLog(cause);
   let problem = shortfall(outcome);
   const folder = nameOf(state.shownFolder);
@@ -278,6 +280,7 @@ const handlers = {
   // started is refused by this browser or by the host's policy.
   broken({ what }) {
     appendLog(what);
+    resetProgress();
     ui.status.textContent = state.ready
       ? 'The unpacker stopped unexpectedly; reload the page to try again.'
       : 'The unpacker cannot start in this browser; the decoder log says why.';

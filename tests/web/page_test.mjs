@@ -9,13 +9,13 @@
 //   - a damaged copy shows the "Extract failed" box, offers no file under
 //     its own name that is not whole (what the failed entry expanded comes
 //     under the extractor's name for it, byte for byte what the native
-//     program keeps where it is there), and the earlier downloads are gone;
-//     a copy whose entry 1 cannot be reached offers entry 0 as whole;
-//     files that are no archive, and one that is gone when it is read, are
-//     said to be so; the page then unpacks the sample again, also dropped;
-//     as a file alone, as in the folder, an entry stored under the
-//     archive's own name, or one whose .part name it is, is refused by the
-//     core as damage;
+//     program keeps where it is there), leaves no label or progress behind,
+//     and the earlier downloads are gone; a copy whose entry 1 cannot be
+//     reached offers entry 0 as whole; files that are no archive, and one
+//     that is gone when it is read, are said to be so; the page then unpacks
+//     the sample again, also dropped; as a file alone, as in the folder, an
+//     entry stored under the archive's own name, or one whose .part name it
+//     is, is refused by the core as damage;
 //   - a name is shown as the core shows it, isolated from the text around;
 //   - where the browser has a directory picker, the Arena2 folder path
 //     writes both files into the folder, found as packed.dat in any case (a
@@ -312,6 +312,9 @@ const idle = () =>
       WAIT,
     ),
   );
+// A failure leaves neither the file's name nor the progress of its run.
+const progressCleared = async () =>
+  (await text('#file-label')) === '' && (await page.$eval('#progress', (bar) => bar.value === 0));
 const focused = () => page.evaluate(() => document.activeElement.id);
 
 // Waits for the warning box, checks its texts and dismisses it with Enter;
@@ -447,6 +450,7 @@ check(
     !/\/(archive|output|arena2)\//.test(await text('#log')),
   "the log names the user's files, not the module's paths",
 );
+check(await progressCleared(), 'the failure leaves no label and no progress behind');
 const revokedLinks = await revoked();
 check(
   sampleLinks.length === 2 && sampleLinks.every((link) => revokedLinks.includes(link)),
@@ -508,8 +512,8 @@ check(
   `the status names the one whole file (${await text('#status')})`,
 );
 
-// Files that are no archive. The damaged run before left its label and bar;
-// a new run starts without them.
+// Files that are no archive. Each run starts without the label and the bar
+// of the failures before it.
 const notArchives = [
   { what: 'a PNG', bytes: readFileSync(join(site, 'icon.png')) },
   { what: 'a file cut inside the archive header', bytes: whole.subarray(0, 5) },
@@ -524,9 +528,7 @@ for (const [i, { what, bytes }] of notArchives.entries()) {
     `${what}: the status says it is no archive (${await text('#status')})`,
   );
   check(
-    (await text('#file-label')) === '' &&
-      (await page.$eval('#progress', (bar) => bar.value === 0)) &&
-      (await page.$$('#downloads li')).length === 0,
+    (await progressCleared()) && (await page.$$('#downloads li')).length === 0,
     `${what}: no label, no progress and no download are left from the run before`,
   );
 }
