@@ -104,6 +104,16 @@ function unmount(folder) {
   Module.FS.rmdir(folder);
 }
 
+// The core keeps what a damaged entry expanded beside the archive; the
+// page writes it into no folder, but offers it to be saved.
+function offered(cause, leftovers) {
+  return leftovers.reduce(
+    (line, { name }) =>
+      line.replace(`kept in '${FOLDER}/${name}'`, `offered for saving as '${name}'`),
+    cause,
+  );
+}
+
 // Every run starts from an empty folder, so that nothing of an earlier run
 // can pass for this one's. `folderName` is the user's Arena2 folder when
 // the outputs are to go there.
@@ -126,7 +136,7 @@ function extract(archive, folderName) {
     post({
       op: 'done',
       status: outcome.status,
-      cause: shown(outcome.cause),
+      cause: shown(offered(outcome.cause, left)),
       notAnArchive: outcome.status === 'damaged' && !hasArchiveLayout(source),
       files,
       leftovers: left,

@@ -9,22 +9,23 @@
 //   - a damaged copy shows the "Extract failed" box, offers no file under
 //     its own name that is not whole (what the failed entry expanded comes
 //     under the extractor's name for it, byte for byte what the native
-//     program keeps where it is there), leaves no label or progress behind,
-//     and the earlier downloads are gone; a copy whose entry 1 cannot be
-//     reached offers entry 0 as whole; files that are no archive, and one
-//     that is gone when it is read, are said to be so; the page then unpacks
-//     the sample again, also dropped; as a file alone, as in the folder, an
-//     entry stored under the archive's own name, or one whose .part name it
-//     is, is refused by the core as damage;
+//     program keeps where it is there, and the log says it is offered, not
+//     kept anywhere), leaves no label or progress behind, and the earlier
+//     downloads are gone; a copy whose entry 1 cannot be reached offers
+//     entry 0 as whole; files that are no archive, and one that is gone
+//     when it is read, are said to be so; the page then unpacks the sample
+//     again, also dropped; as a file alone, as in the folder, an entry
+//     stored under the archive's own name, or one whose .part name it is,
+//     is refused by the core as damage;
 //   - a name is shown as the core shows it, isolated from the text around;
 //   - where the browser has a directory picker, the Arena2 folder path
 //     writes both files into the folder, found as packed.dat in any case (a
 //     folder of the origin's private file system stands in for the picker,
 //     which a test cannot answer); the folder's own archive is never
-//     replaced by an entry stored under its name in any case; a folder
-//     without the archive, a refused permission and a folder that fails
-//     the writes are each said as such; elsewhere the page offers no such
-//     button;
+//     replaced by an entry stored under its name in any case; a damaged
+//     archive writes no .part file into the folder; a folder without the
+//     archive, a refused permission and a folder that fails the writes are
+//     each said as such; elsewhere the page offers no such button;
 //   - served with its own policy as a header, the page works; with a policy
 //     that forbids compiling the module, it says so without advising a
 //     reload;
@@ -450,6 +451,12 @@ check(
     !/\/(archive|output|arena2)\//.test(await text('#log')),
   "the log names the user's files, not the module's paths",
 );
+// Nothing was written anywhere: the expanded bytes are a download.
+check(
+  (await text('#log')).includes("what was expanded is offered for saving as 'DAGGER.SND.part'") &&
+    !(await text('#log')).includes('kept in'),
+  "the log says the failed entry's bytes are offered, not kept in a folder",
+);
 check(await progressCleared(), 'the failure leaves no label and no progress behind');
 const revokedLinks = await revoked();
 check(
@@ -722,6 +729,24 @@ async function extractIntoFolder() {
   check(
     (await text('#status')).startsWith(DAMAGE),
     `a negative size is damage (${await text('#status')})`,
+  );
+
+  // A damaged archive: what its failed entry expanded is offered, and the
+  // folder gets only the whole file.
+  await pickFolder('Damaged', { 'PACKED.DAT': readFileSync(damaged) });
+  await pressExtract();
+  await expectWarning(...FAILED);
+  await idle();
+  const damagedLeft = Object.keys(await folderHashes('Damaged')).sort();
+  check(
+    damagedLeft.join() === 'ARCH3D.BSA,PACKED.DAT',
+    `a damaged archive leaves no .part file in the folder (${damagedLeft.join(', ')})`,
+  );
+  check(
+    (await text('#log')).includes("what was expanded is offered for saving as 'DAGGER.SND.part'") &&
+      (await page.$$eval('#downloads a[download]', (links) => links.map((link) => link.download)))
+        .join() === 'DAGGER.SND.part',
+    'a damaged archive: the log says its bytes are offered, and they are',
   );
 
   // A folder without the archive: only regular files count.
