@@ -76,9 +76,12 @@ function listOf(names, and = ' and ') {
 // its Close button is disabled. Extract keeps the keyboard's focus through
 // the run, so it is only marked as unavailable.
 const locked = () => !state.ready || state.running || !state.closeEnabled;
+// Extract waits for an archive too: a folder without one has nothing to
+// extract, and the line about the choice says so.
+const canExtract = () => !locked() && state.archive !== null;
 
 function updateControls() {
-  ui.extract.setAttribute('aria-disabled', String(locked()));
+  ui.extract.setAttribute('aria-disabled', String(!canExtract()));
   for (const control of [ui.archive, ui.pickFolder]) control.disabled = locked();
   ui.drop.classList.toggle('disabled', locked());
   $('work').setAttribute('aria-busy', String(state.running));
@@ -114,6 +117,7 @@ async function choose(archive, folder, others = []) {
       'Both files will be written into this folder.',
     );
   }
+  updateControls();
 }
 
 function appendLog(line) {
@@ -329,7 +333,7 @@ async function mayWrite(folder) {
 }
 
 async function extract() {
-  if (locked()) return;
+  if (!canExtract()) return;
   clearResults();
   resetProgress();
   state.running = true;
@@ -348,7 +352,7 @@ async function extract() {
   worker.postMessage({
     op: 'extract',
     archive: state.archive,
-    folderName: state.folder && state.archive ? state.folder.name : null,
+    folderName: state.folder ? state.folder.name : null,
   });
 }
 

@@ -1,8 +1,6 @@
 // Uses the page in headless Chromium, or Firefox, as a person would, served
 // from a local server of its own:
-//   - it starts ready, and Extract with nothing chosen shows the "More
-//     information needed" box, dismissed from the keyboard, which then is
-//     back on Extract;
+//   - it starts ready, with Extract unavailable until an archive is chosen;
 //   - the sample set as the file input, Extract by keyboard: both downloads
 //     match samples/SHA256SUMS, the decoder's lines are in the log, and the
 //     focus is on the results;
@@ -24,8 +22,9 @@
 //     which a test cannot answer); the folder's own archive is never
 //     replaced by an entry stored under its name in any case; a damaged
 //     archive writes no .part file into the folder; a folder without the
-//     archive, a refused permission and a folder that fails the writes are
-//     each said as such; elsewhere the page offers no such button;
+//     archive leaves Extract unavailable; a refused permission and a folder
+//     that fails the writes are each said as such; elsewhere the page
+//     offers no such button;
 //   - served with its own policy as a header, the page works; with a policy
 //     that forbids compiling the module, it says so without advising a
 //     reload;
@@ -183,10 +182,17 @@ console.log(`page test in ${await browser.version()}`);
 const requested = [];
 const page = await browser.newPage();
 page.on('request', (request) => requested.push(request.url()));
-// What the page shows nowhere: how many bytes of the archive each run read,
-// from the worker's last message of the run.
+// What the page shows nowhere: the captions of the message boxes it opened,
+// and how many bytes of the archive each run read, from the worker's last
+// message of the run.
 await page.evaluateOnNewDocument(() => {
+  window.boxes = [];
   window.fetched = [];
+  const showModal = HTMLDialogElement.prototype.showModal;
+  HTMLDialogElement.prototype.showModal = function () {
+    window.boxes.push(this.querySelector('h2').textContent);
+    return showModal.call(this);
+  };
   const PageWorker = window.Worker;
   window.Worker = class extends PageWorker {
     constructor(...args) {
@@ -197,6 +203,7 @@ await page.evaluateOnNewDocument(() => {
     }
   };
 });
+const boxesShown = () => page.evaluate(() => window.boxes);
 // Under a policy that refuses the module, its refusal is the error expected.
 let scriptErrorsExpected = false;
 page.on('pageerror', (error) => {
@@ -305,14 +312,12 @@ async function showingPage(wait) {
   }
 }
 
-// Waits for the command to end.
+// Waits for the page to be ready for a choice: the unpacker started, and
+// no command running.
 const idle = () =>
-  showingPage(
-    page.waitForFunction(
-      () => document.getElementById('extract').getAttribute('aria-disabled') === 'false',
-      WAIT,
-    ),
-  );
+  showingPage(page.waitForFunction(() => !document.getElementById('archive').disabled, WAIT));
+const extractUnavailable = () =>
+  page.$eval('#extract', (button) => button.getAttribute('aria-disabled') === 'true');
 // A failure leaves neither the file's name nor the progress of its run.
 const progressCleared = async () =>
   (await text('#file-label')) === '' && (await page.$eval('#progress', (bar) => bar.value === 0));
@@ -404,19 +409,20 @@ check(
   'the file input is labelled',
 );
 
-// Nothing chosen.
+// Nothing chosen: Extract is unavailable, and pressing it asks nothing of
+// the core, which would answer with a box before the run below ends.
+check(await extractUnavailable(), 'with nothing chosen, Extract is unavailable');
 await pressExtract();
-await expectWarning('More information needed', 'Please specify source file and destination path.');
-await idle();
-check((await focused()) === 'extract', 'the closed box gives the focus back to Extract');
 
 // The sample.
 await choose(sample);
+check(!(await extractUnavailable()), 'with the archive chosen, Extract is available');
 await shoot('1-before');
 const started = Date.now();
 await pressExtract();
 await idle();
 const elapsed = Date.now() - started;
+check((await boxesShown()).length === 0, 'Extract with nothing chosen showed no box');
 check((await focused()) === 'results-heading', 'the focus is on the results after Extract');
 let files = await downloadAll();
 check(files.length === 2, `two downloads (${files.map((file) => file.name).join(', ')})`);
@@ -538,6 +544,7 @@ for (const [i, { what, bytes }] of notArchives.entries()) {
     (await progressCleared()) && (await page.$$('#downloads li')).length === 0,
     `${what}: no label, no progress and no download are left from the run before`,
   );
+  check((await focused()) === 'extract', `${what}: the closed box gives the focus back to Extract`);
 }
 
 // The archive goes away between its choice and Extract.
@@ -749,18 +756,16 @@ async function extractIntoFolder() {
     'a damaged archive: the log says its bytes are offered, and they are',
   );
 
-  // A folder without the archive: only regular files count.
+  // A folder without the archive: only regular files count, and Extract
+  // stays unavailable; pressing it asks nothing of the core, which would
+  // answer with a box before the runs below end.
   await pickFolder('No archive', { 'README.TXT': Buffer.from('not it'), 'PACKED.DAT': null });
   check(
     (await text('#chosen')) === 'Folder No archive holds no PACKED.DAT.',
     `a folder without the archive is said to be so (${await text('#chosen')})`,
   );
+  check(await extractUnavailable(), 'with a folder without the archive, Extract is unavailable');
   await pressExtract();
-  await expectWarning(
-    'More information needed',
-    'Please specify source file and destination path.',
-  );
-  await idle();
 
   // The folder refuses: the permission, the files, or their writes. Each
   // leaves the folder as it was.
@@ -825,6 +830,10 @@ async function extractIntoFolder() {
       `${what}: ${box ? 'the files are offered as downloads instead' : 'nothing is offered'}`,
     );
   }
+  check(
+    !(await boxesShown()).includes('More information needed'),
+    'Extract in a folder without the archive showed no box',
+  );
 }
 
 // Where the browser has no directory picker, the page offers only downloads.
