@@ -20,6 +20,7 @@ const ui = {
   results: $('results'),
   resultsHeading: $('results-heading'),
   downloads: $('downloads'),
+  saveHint: $('save-hint'),
   log: $('log'),
   warning: $('warning'),
   warningCaption: $('warning-caption'),
@@ -129,6 +130,7 @@ function clearResults() {
   for (const url of state.links) URL.revokeObjectURL(url);
   state.links = [];
   ui.downloads.replaceChildren();
+  ui.saveHint.hidden = true;
   ui.results.hidden = true;
   ui.status.textContent = '';
   ui.log.textContent = '';
@@ -212,6 +214,13 @@ function shortfall({ status, notAnArchive, files }) {
   return [`${damaged}${damaged ? 'o' : 'O'}nly `, ...listOf(whole), ' was extracted in full'];
 }
 
+// The finished files as downloads, and where they belong.
+function offerToSave(files) {
+  say(ui.resultsHeading, '3. Save the files');
+  offerDownloads(files);
+  ui.saveHint.hidden = files.length === 0;
+}
+
 async function finish(outcome) {
   const { status, cause, files, leftovers, seconds } = outcome;
   // The command leaves the label and the bar where a failure stopped them.
@@ -228,12 +237,10 @@ async function finish(outcome) {
       appendLog(`cannot write into the folder ${state.shownFolder}: ${error.message}`);
       await showWarning(state.failed.text, state.failed.caption);
       problem = ['The files could not all be written into ', folder, ', so they are offered here'];
-      say(ui.resultsHeading, '3. Save the files');
-      offerDownloads(files);
+      offerToSave(files);
     }
   } else {
-    say(ui.resultsHeading, '3. Save the files');
-    offerDownloads(files);
+    offerToSave(files);
   }
   // Never into the folder: a file there is one the game may read.
   offerDownloads(leftovers, ': incomplete, what was expanded before the fault');

@@ -2,8 +2,9 @@
 // from a local server of its own:
 //   - it starts ready, with Extract unavailable until an archive is chosen;
 //   - the sample set as the file input, Extract by keyboard: both downloads
-//     match samples/SHA256SUMS, the decoder's lines are in the log, and the
-//     focus is on the results;
+//     match samples/SHA256SUMS, the page says that they belong in Arena2
+//     beside PACKED.DAT, the decoder's lines are in the log, and the focus
+//     is on the results;
 //   - a damaged copy shows the "Extract failed" box, offers no file under
 //     its own name that is not whole (what the failed entry expanded comes
 //     under the extractor's name for it, byte for byte what the native
@@ -318,6 +319,12 @@ const idle = () =>
   showingPage(page.waitForFunction(() => !document.getElementById('archive').disabled, WAIT));
 const extractUnavailable = () =>
   page.$eval('#extract', (button) => button.getAttribute('aria-disabled') === 'true');
+// The note under the Save buttons, or null where it is not shown.
+const saveHint = () =>
+  page.$eval('#downloads + #save-hint', (hint) => (hint.hidden ? null : hint.textContent));
+const SAVE_HINT =
+  "Put both files into the game's Arena2 folder, beside PACKED.DAT " +
+  '(your browser saves them in Downloads).';
 // A failure leaves neither the file's name nor the progress of its run.
 const progressCleared = async () =>
   (await text('#file-label')) === '' && (await page.$eval('#progress', (bar) => bar.value === 0));
@@ -424,6 +431,10 @@ await idle();
 const elapsed = Date.now() - started;
 check((await boxesShown()).length === 0, 'Extract with nothing chosen showed no box');
 check((await focused()) === 'results-heading', 'the focus is on the results after Extract');
+check(
+  (await saveHint()) === SAVE_HINT,
+  `under the Save buttons the page says where the files go (${await saveHint()})`,
+);
 let files = await downloadAll();
 check(files.length === 2, `two downloads (${files.map((file) => file.name).join(', ')})`);
 const expanded = new Map(files.map(({ name, bytes }) => [name, bytes]));
@@ -700,6 +711,7 @@ async function extractIntoFolder() {
   for (const name of ['ARCH3D.BSA', 'DAGGER.SND']) {
     check(sums.get(name) === written[name], `${name} written into the folder matches SHA256SUMS`);
   }
+  check((await saveHint()) === null, 'with the files in the folder, the page asks to save none');
   await shoot('5-folder');
 
   // An entry stored under the name of the folder's archive, in any case,
@@ -828,6 +840,10 @@ async function extractIntoFolder() {
     check(
       box ? bothWhole(files) : files.length === 0,
       `${what}: ${box ? 'the files are offered as downloads instead' : 'nothing is offered'}`,
+    );
+    check(
+      (await saveHint()) === (box ? SAVE_HINT : null),
+      `${what}: the page ${box ? 'says' : 'does not say'} where to save files`,
     );
   }
   check(
