@@ -17,6 +17,7 @@ const ui = {
   fileLabel: $('file-label'),
   progress: $('progress'),
   status: $('status'),
+  notStarted: $('not-started'),
   results: $('results'),
   resultsHeading: $('results-heading'),
   downloads: $('downloads'),
@@ -268,6 +269,7 @@ const handlers = {
     state.failed = failed;
     state.ready = true;
     ui.status.textContent = '';
+    ui.notStarted.hidden = true;
     updateControls();
   },
   fileName({ name }) {
@@ -288,13 +290,17 @@ const handlers = {
   log: ({ line }) => appendLog(line),
   done: finish,
   // A fresh module can only help where one ran before: one that never
-  // started is refused by this browser or by the host's policy.
+  // started is refused by this browser or by the host's policy, and the
+  // page's note on what lets it start is shown at once.
   broken({ what }) {
     appendLog(what);
     resetProgress();
-    ui.status.textContent = state.ready
-      ? 'The unpacker stopped unexpectedly; reload the page to try again.'
-      : 'The unpacker cannot start in this browser; the decoder log says why.';
+    if (state.ready) {
+      ui.status.textContent = 'The unpacker stopped unexpectedly; reload the page to try again.';
+    } else {
+      ui.status.textContent = 'The unpacker cannot start here; the decoder log says why.';
+      ui.notStarted.classList.add('now');
+    }
     $('log-box').open = true;
     state.running = false;
     state.ready = false;
@@ -302,21 +308,36 @@ const handlers = {
   },
 };
 
-const worker = new Worker('worker.js');
+// A browser that may start no worker here, or a policy that requires
+// Trusted Types, refuses it at once.
+function startWorker() {
+  try {
+    return new Worker('worker.js');
+  } catch (error) {
+    handlers.broken({ what: String(error) });
+    return null;
+  }
+}
+
+const worker = startWorker();
 let pending = Promise.resolve();
 let asked = 0;
 const answers = new Map();
-worker.onmessage = ({ data }) => {
-  if (data.op === 'answer') {
-    answers.get(data.id)(data.value);
-    answers.delete(data.id);
-    return;
-  }
-  // A fault in one message must not stop the ones after it.
-  pending = pending
-    .then(() => handlers[data.op](data))
-    .catch((error) => handlers.broken({ what: String(error) }));
-};
+if (worker) {
+  worker.onmessage = ({ data }) => {
+    if (data.op === 'answer') {
+      answers.get(data.id)(data.value);
+      answers.delete(data.id);
+      return;
+    }
+    // A fault in one message must not stop the ones after it.
+    pending = pending
+      .then(() => handlers[data.op](data))
+      .catch((error) => handlers.broken({ what: String(error) }));
+  };
+  worker.onerror = (event) =>
+    handlers.broken({ what: event.message || 'the worker failed to load' });
+}
 
 // A question for the core, answered by the worker between commands.
 function ask(op, question) {
@@ -324,7 +345,6 @@ function ask(op, question) {
   worker.postMessage({ op, id, ...question });
   return new Promise((resolve) => answers.set(id, resolve));
 }
-worker.onerror = (event) => handlers.broken({ what: event.message || 'the worker failed to load' });
 
 // Asked on the click itself: browsers ask the user only while it counts as
 // theirs. A folder the user picked for writing is usually granted already.

@@ -29,6 +29,14 @@ function post(message) {
   self.postMessage(message);
 }
 
+// The module has stopped for good, and says why once: an abort also
+// rejects the promise of its start.
+let stopped = false;
+function stop(what) {
+  if (!stopped) post({ op: 'broken', what: String(what) });
+  stopped = true;
+}
+
 function escaped(text) {
   return Module.UTF8ToString(Module.ccall('kestrune_escaped', 'number', ['string'], [text]));
 }
@@ -64,8 +72,12 @@ var Module = {
       },
     });
   },
-  onAbort: (what) => post({ op: 'broken', what: String(what) }),
+  onAbort: stop,
 };
+
+// A module whose start fails in a promise, as when the policy forbids
+// fetching kestrune.wasm, would otherwise leave the page waiting for it.
+self.addEventListener('unhandledrejection', ({ reason }) => stop(reason));
 
 importScripts('kestrune.js');
 

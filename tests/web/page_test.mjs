@@ -26,9 +26,11 @@
 //     archive leaves Extract unavailable; a refused permission and a folder
 //     that fails the writes are each said as such; elsewhere the page
 //     offers no such button;
-//   - served with its own policy as a header, the page works; with a policy
-//     that forbids compiling the module, it says so without advising a
-//     reload;
+//   - served with its own policy as a header, the page works; where it
+//     cannot start (opened from disk in Chromium, a policy that forbids
+//     compiling the module or fetching it, requires Trusted Types or
+//     sandboxes the page), it says what lets it start, without advising a
+//     reload; Firefox extracts the sample from disk;
 //   - no request went anywhere but to the page's own files.
 // The native program is KESTRUNE_CLI, by default
 // build/release/cli/kestrune-cli. With LARGE, an archive that takes several
@@ -60,7 +62,7 @@ import {
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, extname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const [site, samples, shots, large, packsWell] = process.argv
@@ -401,7 +403,9 @@ await page.goto(origin + '/', { waitUntil: 'load' });
 await idle();
 const loadTime = Date.now() - loadStarted;
 check(
-  (await text('#status')) === '' && (await focused()) !== 'extract',
+  (await text('#status')) === '' &&
+    (await focused()) !== 'extract' &&
+    (await page.$eval('#not-started', (note) => note.hidden)),
   `page ready in ${loadTime} ms, with nothing to say`,
 );
 check(
@@ -954,8 +958,7 @@ if (large) {
 }
 
 // Served with its own policy as a header, as a host may send it, the page
-// works; under a policy that forbids compiling the module it says that it
-// cannot start, and does not advise a reload, which would meet the same.
+// works.
 const ownPolicy = readFileSync(join(site, 'index.html'), 'utf8').match(
   /http-equiv="Content-Security-Policy"\s+content="([^"]+)"/,
 )[1];
@@ -963,26 +966,61 @@ policy = ownPolicy;
 await page.reload({ waitUntil: 'load' });
 await idle();
 await extractSample('served with its policy as a header, the page extracts the sample');
-policy = "default-src 'self'";
+
+// Where the unpacker cannot start, the page says what lets it: at once
+// where its script learns why, and a few seconds on where none of its
+// scripts runs. It never advises a reload, which would meet the same.
+const fromDisk = pathToFileURL(join(site, 'index.html')).href;
+const cannotStart = [
+  { what: 'a policy that forbids compiling the module', policy: "default-src 'self'" },
+  {
+    what: 'a policy without connect-src',
+    policy: "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'",
+  },
+  {
+    what: 'a policy that requires Trusted Types',
+    policy: `${ownPolicy}; require-trusted-types-for 'script'`,
+  },
+  { what: 'a sandboxing policy', policy: 'sandbox', noScript: true },
+  { what: 'a sandbox with scripts', policy: 'sandbox allow-scripts', noScript: true },
+  // Firefox starts the unpacker there (below).
+  ...(firefox ? [] : [{ what: 'the page opened from disk', url: fromDisk, noScript: true }]),
+];
 scriptErrorsExpected = true;
-await page.reload({ waitUntil: 'load' });
-await showingPage(
-  page.waitForFunction(
-    () => document.getElementById('status').textContent.startsWith('The unpacker cannot start'),
-    WAIT,
-  ),
-);
-check(
-  !(await text('#status')).includes('reload'),
-  `a module the policy refuses: no advice to reload (${await text('#status')})`,
-);
+for (const { what, policy: sent, url, noScript } of cannotStart) {
+  policy = sent ?? null;
+  await page.goto(url ?? origin + '/', { waitUntil: 'load' });
+  // Puppeteer's own world watches where no script of the page may run.
+  await showingPage(page.waitForSelector('#not-started', { ...WAIT, visible: true }));
+  const note = await text('#not-started');
+  check(
+    ['web server', "script-src 'self' 'wasm-unsafe-eval'", "connect-src 'self'"].every((needed) =>
+      note.includes(needed),
+    ),
+    `${what}: the page says what lets the unpacker start`,
+  );
+  // Where no script of the page runs, the status is as the page came.
+  const status = await text('#status');
+  const cannot = status.startsWith('The unpacker cannot start');
+  check(
+    noScript ? status === 'Loading the unpacker…' : cannot,
+    `${what}: the status says ${noScript ? 'no more' : 'that it cannot start'} (${status})`,
+  );
+  check(!(note + status).includes('reload'), `${what}: no advice to reload`);
+}
 policy = null;
 scriptErrorsExpected = false;
+if (firefox) {
+  await page.goto(fromDisk, { waitUntil: 'load' });
+  await idle();
+  await extractSample('opened from disk, the page extracts the sample');
+}
 
 // Nothing but the page's own files.
 // blob: and data: URLs name bytes already in the browser: the page's own
-// downloads, and Firefox's built-in font for its marks.
-const fetched = requested.filter((url) => !/^(blob|data):/.test(url));
+// downloads, and Firefox's built-in font for its marks; file: URLs are the
+// page's own files on disk.
+const fetched = requested.filter((url) => !/^(blob|data|file):/.test(url));
 const foreign = fetched.filter((url) => !ownFiles.has(new URL(url).pathname));
 const offsite = fetched.filter((url) => !url.startsWith(origin + '/'));
 check(offsite.length === 0, `no request off the machine (${offsite.join(', ') || 'none'})`);
