@@ -313,19 +313,22 @@ web_serve() {
 }
 
 # Uses the page in headless Chromium and Firefox (tests/web/page_test.mjs),
-# with a larger archive from make_sample when there is one, to catch it while
-# it works. Screenshots go to build/web/screenshots/<browser>.
+# with archives from make_sample when there is one: a larger one, to catch
+# the page while it works, and one that packs some 160 times over, for the
+# file reader's worst case. Screenshots go to build/web/screenshots/<browser>.
 web_test() {
     (cd "$root/tests/web" && npm ci --silent)
-    local large=() make_sample="$root/build/release/tools/make_sample"
+    local archives=() make_sample="$root/build/release/tools/make_sample"
     if [ -x "$make_sample" ]; then
         "$make_sample" --arch-bytes 40000000 --snd-bytes 24000000 "$root/build/web/large.dat"
-        large=("$root/build/web/large.dat")
+        "$make_sample" --arch-bytes 6000000 --snd-bytes 150000000 --silent \
+            "$root/build/web/packs-well.dat"
+        archives=("$root/build/web/large.dat" "$root/build/web/packs-well.dat")
     fi
     for browser in chromium firefox; do
         KESTRUNE_BROWSER=$browser timeout 300 node "$root/tests/web/page_test.mjs" \
             "$root/build/web/site" "$root/samples" "$root/build/web/screenshots/$browser" \
-            "${large[@]}"
+            "${archives[@]}"
     done
 }
 

@@ -17,9 +17,11 @@ const ui = {
   fileLabel: $('file-label'),
   progress: $('progress'),
   status: $('status'),
+  notStarted: $('not-started'),
   results: $('results'),
   resultsHeading: $('results-heading'),
   downloads: $('downloads'),
+  saveHint: $('save-hint'),
   log: $('log'),
   warning: $('warning'),
   warningCaption: $('warning-caption'),
@@ -76,9 +78,12 @@ function listOf(names, and = ' and ') {
 // its Close button is disabled. Extract keeps the keyboard's focus through
 // the run, so it is only marked as unavailable.
 const locked = () => !state.ready || state.running || !state.closeEnabled;
+// Extract waits for an archive too: a folder without one has nothing to
+// extract, and the line about the choice says so.
+const canExtract = () => !locked() && state.archive !== null;
 
 function updateControls() {
-  ui.extract.setAttribute('aria-disabled', String(locked()));
+  ui.extract.setAttribute('aria-disabled', String(!canExtract()));
   for (const control of [ui.archive, ui.pickFolder]) control.disabled = locked();
   ui.drop.classList.toggle('disabled', locked());
   $('work').setAttribute('aria-busy', String(state.running));
@@ -114,6 +119,7 @@ async function choose(archive, folder, others = []) {
       'Both files will be written into this folder.',
     );
   }
+  updateControls();
 }
 
 function appendLog(line) {
@@ -125,6 +131,7 @@ function clearResults() {
   for (const url of state.links) URL.revokeObjectURL(url);
   state.links = [];
   ui.downloads.replaceChildren();
+  ui.saveHint.hidden = true;
   ui.results.hidden = true;
   ui.status.textContent = '';
   ui.log.textContent = '';
@@ -208,8 +215,17 @@ function shortfall({ status, notAnArchive, files }) {
   return [`${damaged}${damaged ? 'o' : 'O'}nly `, ...listOf(whole), ' was extracted in full'];
 }
 
+// The finished files as downloads, and where they belong.
+function offerToSave(files) {
+  say(ui.resultsHeading, '3. Save the files');
+  offerDownloads(files);
+  ui.saveHint.hidden = files.length === 0;
+}
+
 async function finish(outcome) {
-  const { cause, files, leftovers, seconds } = outcome;
+  const { status, cause, files, leftovers, seconds } = outcome;
+  // The command leaves the label and the bar where a failure stopped them.
+  if (status !== 'extracted') resetProgress();
   if (cause) appendLog(cause);
   let problem = shortfall(outcome);
   const folder = nameOf(state.shownFolder);
@@ -222,12 +238,10 @@ async function finish(outcome) {
       appendLog(`cannot write into the folder ${state.shownFolder}: ${error.message}`);
       await showWarning(state.failed.text, state.failed.caption);
       problem = ['The files could not all be written into ', folder, ', so they are offered here'];
-      say(ui.resultsHeading, '3. Save the files');
-      offerDownloads(files);
+      offerToSave(files);
     }
   } else {
-    say(ui.resultsHeading, '3. Save the files');
-    offerDownloads(files);
+    offerToSave(files);
   }
   // Never into the folder: a file there is one the game may read.
   offerDownloads(leftovers, ': incomplete, what was expanded before the fault');
@@ -255,6 +269,7 @@ const handlers = {
     state.failed = failed;
     state.ready = true;
     ui.status.textContent = '';
+    ui.notStarted.hidden = true;
     updateControls();
   },
   fileName({ name }) {
@@ -275,12 +290,17 @@ const handlers = {
   log: ({ line }) => appendLog(line),
   done: finish,
   // A fresh module can only help where one ran before: one that never
-  // started is refused by this browser or by the host's policy.
+  // started is refused by this browser or by the host's policy, and the
+  // page's note on what lets it start is shown at once.
   broken({ what }) {
     appendLog(what);
-    ui.status.textContent = state.ready
-      ? 'The unpacker stopped unexpectedly; reload the page to try again.'
-      : 'The unpacker cannot start in this browser; the decoder log says why.';
+    resetProgress();
+    if (state.ready) {
+      ui.status.textContent = 'The unpacker stopped unexpectedly; reload the page to try again.';
+    } else {
+      ui.status.textContent = 'The unpacker cannot start here; the decoder log says why.';
+      ui.notStarted.classList.add('now');
+    }
     $('log-box').open = true;
     state.running = false;
     state.ready = false;
@@ -288,21 +308,36 @@ const handlers = {
   },
 };
 
-const worker = new Worker('worker.js');
+// A browser that may start no worker here, or a policy that requires
+// Trusted Types, refuses it at once.
+function startWorker() {
+  try {
+    return new Worker('worker.js');
+  } catch (error) {
+    handlers.broken({ what: String(error) });
+    return null;
+  }
+}
+
+const worker = startWorker();
 let pending = Promise.resolve();
 let asked = 0;
 const answers = new Map();
-worker.onmessage = ({ data }) => {
-  if (data.op === 'answer') {
-    answers.get(data.id)(data.value);
-    answers.delete(data.id);
-    return;
-  }
-  // A fault in one message must not stop the ones after it.
-  pending = pending
-    .then(() => handlers[data.op](data))
-    .catch((error) => handlers.broken({ what: String(error) }));
-};
+if (worker) {
+  worker.onmessage = ({ data }) => {
+    if (data.op === 'answer') {
+      answers.get(data.id)(data.value);
+      answers.delete(data.id);
+      return;
+    }
+    // A fault in one message must not stop the ones after it.
+    pending = pending
+      .then(() => handlers[data.op](data))
+      .catch((error) => handlers.broken({ what: String(error) }));
+  };
+  worker.onerror = (event) =>
+    handlers.broken({ what: event.message || 'the worker failed to load' });
+}
 
 // A question for the core, answered by the worker between commands.
 function ask(op, question) {
@@ -310,7 +345,6 @@ function ask(op, question) {
   worker.postMessage({ op, id, ...question });
   return new Promise((resolve) => answers.set(id, resolve));
 }
-worker.onerror = (event) => handlers.broken({ what: event.message || 'the worker failed to load' });
 
 // Asked on the click itself: browsers ask the user only while it counts as
 // theirs. A folder the user picked for writing is usually granted already.
@@ -326,7 +360,7 @@ async function mayWrite(folder) {
 }
 
 async function extract() {
-  if (locked()) return;
+  if (!canExtract()) return;
   clearResults();
   resetProgress();
   state.running = true;
@@ -345,7 +379,7 @@ async function extract() {
   worker.postMessage({
     op: 'extract',
     archive: state.archive,
-    folderName: state.folder && state.archive ? state.folder.name : null,
+    folderName: state.folder ? state.folder.name : null,
   });
 }
 

@@ -12,10 +12,13 @@
 // record there; each read that carries on where the last window ends fetches
 // GROWTH times as much as the last, up to WINDOW, so that a whole entry takes
 // a few calls. The windows before stay at hand, up to WINDOWS of them, the
-// smallest given up first: the extractor steps back to where a chunk's
-// stream ended, and between the entries reads records at the file's start
-// before it goes on where it was. So every byte is fetched about once, and
-// only the windows are held, never the File.
+// one used least recently given up first: the extractor steps back to where
+// a chunk's stream ended, in a window it has just used, and between the
+// entries reads records at the file's start before it goes on where it was.
+// (Giving up the smallest would give up the small window a read has just
+// begun in whenever the next one is fetched, and an archive that packs well
+// steps back into it after every chunk of a few kilobytes.) So every byte is
+// fetched about once, and only the windows are held, never the File.
 //
 // An output takes only appending writes and truncation to nothing, which is
 // all that the extractor does; folders, names, renames and removals are
@@ -44,8 +47,9 @@ mergeInto(LibraryManager.library, {
         node.stream_ops = PAGEFS.archive_stream_ops;
         node.file = file;
         node.usedBytes = file.size;
-        node.windows = []; // {start, bytes}, the last one fetched last
-        node.fetch = 0;
+        node.windows = []; // {start, bytes}, the one used least recently first
+        node.fetch = 0; // how much the last fetch asked for
+        node.fetchedTo = -1; // where the last fetch ended
       }
       return root;
     },
@@ -104,13 +108,13 @@ mergeInto(LibraryManager.library, {
       throw new FS.ErrnoError({{{ cDefine('EROFS') }}});
     },
     // Fetches a window of the archive that starts at `position` and holds at
-    // least `length` bytes where the file has them.
+    // least `length` bytes where the file has them; it takes the place of
+    // the window used least recently.
     fill: function (node, position, length) {
-      var last = node.windows[node.windows.length - 1];
-      var carriesOn = last !== undefined && position === last.start + last.bytes.length;
-      node.fetch = carriesOn
-        ? Math.min(PAGEFS.GROWTH * node.fetch, PAGEFS.WINDOW)
-        : PAGEFS.FIRST_FETCH;
+      node.fetch =
+        position === node.fetchedTo
+          ? Math.min(PAGEFS.GROWTH * node.fetch, PAGEFS.WINDOW)
+          : PAGEFS.FIRST_FETCH;
       var end = Math.min(node.usedBytes, position + Math.max(length, node.fetch));
       PAGEFS.reader = PAGEFS.reader || new FileReaderSync();
       var bytes;
@@ -123,22 +127,24 @@ mergeInto(LibraryManager.library, {
         throw new FS.ErrnoError({{{ cDefine('EIO') }}});
       }
       PAGEFS.fetched += bytes.length;
-      if (node.windows.length === PAGEFS.WINDOWS) {
-        var smallest = 0;
-        node.windows.forEach(function (window, i) {
-          if (window.bytes.length < node.windows[smallest].bytes.length) smallest = i;
-        });
-        node.windows.splice(smallest, 1);
-      }
+      node.fetchedTo = position + bytes.length;
+      if (node.windows.length === PAGEFS.WINDOWS) node.windows.shift();
       var window = { start: position, bytes: bytes };
       node.windows.push(window);
       return window;
     },
-    // The window that holds the byte at `position`, if one does.
+    // The window that holds the byte at `position`, if one does, now the one
+    // used most recently.
     windowAt: function (node, position) {
-      return node.windows.find(function (window) {
-        return position >= window.start && position < window.start + window.bytes.length;
-      });
+      for (var i = node.windows.length - 1; i >= 0; --i) {
+        var window = node.windows[i];
+        if (position >= window.start && position < window.start + window.bytes.length) {
+          node.windows.splice(i, 1);
+          node.windows.push(window);
+          return window;
+        }
+      }
+      return undefined;
     },
     archive_stream_ops: {
       llseek: function (stream, offset, whence) {

@@ -6,26 +6,35 @@
 // To the page it posts, in the order the core makes them, one message per
 // call of the host ({op: 'fileName' | 'range' | 'pos' | 'enableClose' |
 // 'warning'}), the decoder's lines ({op: 'log'}), and at the end
-// {op: 'done', status, cause, notAnArchive, files, leftovers, seconds} with
-// the files that were written whole and what failed entries left. It answers
-// the page's questions about names ({op: 'choose' | 'shown', id}) with
-// {op: 'answer', id, value}. Every name it posts comes with `shown`, the
-// core's way of showing it.
+// {op: 'done', status, cause, notAnArchive, files, leftovers, seconds,
+// fetched} with the files that were written whole, what failed entries
+// left and how many bytes of the archive were read. It answers the page's
+// questions about names ({op: 'choose' | 'shown', id}) with {op: 'answer',
+// id, value}. Every name it posts comes with `shown`, the core's way of
+// showing it.
 'use strict';
 
-// With a folder, the archive and the outputs share it, as they do in the
-// user's Arena2 folder; with a file alone, each has its own.
+// The archive and the outputs share one folder, as they do in the user's
+// Arena2 folder, whether the page writes into that folder or offers the
+// files to be saved there: so the core judges every name against the
+// archive's own.
 const FOLDER = '/arena2';
-const ARCHIVE_FOLDER = '/archive';
-const OUTPUT_FOLDER = '/output';
 
 let named = []; // the names the extractor showed, in order
 let outcome = null;
-// What the core's messages call the module's folders, in the user's words.
-let userFolders = [];
+// What the core's messages call the module's folder, in the user's words.
+let userFolder = '';
 
 function post(message) {
   self.postMessage(message);
+}
+
+// The module has stopped for good, and says why once: an abort also
+// rejects the promise of its start.
+let stopped = false;
+function stop(what) {
+  if (!stopped) post({ op: 'broken', what: String(what) });
+  stopped = true;
 }
 
 function escaped(text) {
@@ -34,7 +43,7 @@ function escaped(text) {
 
 // A name or a line of the core's, as the page shows it.
 function shown(text) {
-  return escaped(userFolders.reduce((line, [folder, user]) => line.replaceAll(folder, user), text));
+  return escaped(text.replaceAll(FOLDER + '/', userFolder));
 }
 
 var Module = {
@@ -50,7 +59,7 @@ var Module = {
     showWarning: (text, caption) => post({ op: 'warning', text, caption }),
     log: (line) => post({ op: 'log', line: shown(line) }),
     finished(status, cause) {
-      outcome = { status, cause: shown(cause) };
+      outcome = { status, cause };
     },
   },
   onRuntimeInitialized() {
@@ -63,13 +72,17 @@ var Module = {
       },
     });
   },
-  onAbort: (what) => post({ op: 'broken', what: String(what) }),
+  onAbort: stop,
 };
+
+// A module whose start fails in a promise, as when the policy forbids
+// fetching kestrune.wasm, would otherwise leave the page waiting for it.
+self.addEventListener('unhandledrejection', ({ reason }) => stop(reason));
 
 importScripts('kestrune.js');
 
 // An output gets its final name only once it is whole, and each run starts
-// from empty folders: every output under a name the extractor showed is
+// from an empty folder: every output under a name the extractor showed is
 // whole, whatever came after it.
 function wholeFiles(folder) {
   const names = named.filter((name, i) => name !== '' && named.indexOf(name) === i);
@@ -103,48 +116,49 @@ function unmount(folder) {
   Module.FS.rmdir(folder);
 }
 
-// The folders of this run: where the archive is, and where the outputs go.
-function folders(intoFolder) {
-  return intoFolder ? [FOLDER, FOLDER] : [ARCHIVE_FOLDER, OUTPUT_FOLDER];
+// The core keeps what a damaged entry expanded beside the archive; the
+// page writes it into no folder, but offers it to be saved.
+function offered(cause, leftovers) {
+  return leftovers.reduce(
+    (line, { name }) =>
+      line.replace(`kept in '${FOLDER}/${name}'`, `offered for saving as '${name}'`),
+    cause,
+  );
 }
 
-// Every run starts from empty folders, so that nothing of an earlier run
+// Every run starts from an empty folder, so that nothing of an earlier run
 // can pass for this one's. `folderName` is the user's Arena2 folder when
 // the outputs are to go there.
 function extract(archive, folderName) {
   named = [];
   outcome = null;
-  const [archiveFolder, outputFolder] = folders(folderName !== null);
-  userFolders =
-    folderName !== null
-      ? [[FOLDER + '/', folderName + '/']]
-      : [
-          [ARCHIVE_FOLDER + '/', ''],
-          [OUTPUT_FOLDER + '/', ''],
-        ];
+  userFolder = folderName !== null ? folderName + '/' : '';
   // A dropped file always has a name, but not always one a folder can hold.
   const name = archive && (/^\.{0,2}$/.test(archive.name) ? 'PACKED.DAT' : archive.name);
-  mount(archiveFolder, { file: archive, name });
-  if (outputFolder !== archiveFolder) mount(outputFolder, {});
+  mount(FOLDER, { file: archive, name });
   try {
     const started = performance.now();
-    const source = archive ? archiveFolder + '/' + name : '';
-    Module.ccall('kestrune_extract', null, ['string', 'string'], [source, outputFolder]);
+    const fetchedBefore = Module.PAGEFS.fetched;
+    const source = archive ? FOLDER + '/' + name : '';
+    Module.ccall('kestrune_extract', null, ['string', 'string'], [source, FOLDER]);
     const seconds = (performance.now() - started) / 1000;
-    const files = wholeFiles(outputFolder);
+    const fetched = Module.PAGEFS.fetched - fetchedBefore;
+    const files = wholeFiles(FOLDER);
+    const left = leftovers(FOLDER, files);
     post({
       op: 'done',
-      ...outcome,
+      status: outcome.status,
+      cause: shown(offered(outcome.cause, left)),
       notAnArchive: outcome.status === 'damaged' && !hasArchiveLayout(source),
       files,
-      leftovers: leftovers(outputFolder, files),
+      leftovers: left,
       seconds,
+      fetched,
     });
   } catch (error) {
     post({ op: 'broken', what: String(error) });
   } finally {
-    if (outputFolder !== archiveFolder) unmount(outputFolder);
-    unmount(archiveFolder);
+    unmount(FOLDER);
   }
 }
 

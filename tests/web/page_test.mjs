@@ -1,42 +1,50 @@
 // Uses the page in headless Chromium, or Firefox, as a person would, served
 // from a local server of its own:
-//   - it starts ready, and Extract with nothing chosen shows the "More
-//     information needed" box, dismissed from the keyboard, which then is
-//     back on Extract;
+//   - it starts ready, with Extract unavailable until an archive is chosen;
 //   - the sample set as the file input, Extract by keyboard: both downloads
-//     match samples/SHA256SUMS, the decoder's lines are in the log, and the
-//     focus is on the results;
+//     match samples/SHA256SUMS, the page says that they belong in Arena2
+//     beside PACKED.DAT, the decoder's lines are in the log, and the focus
+//     is on the results;
 //   - a damaged copy shows the "Extract failed" box, offers no file under
 //     its own name that is not whole (what the failed entry expanded comes
 //     under the extractor's name for it, byte for byte what the native
-//     program keeps where it is there), and the earlier downloads are gone;
-//     a copy whose entry 1 cannot be reached offers entry 0 as whole;
-//     files that are no archive, and one that is gone when it is read, are
-//     said to be so; the page then unpacks the sample again, also dropped,
-//     and, as a file alone, one whose entry 0 has the archive's own name;
+//     program keeps where it is there, and the log says it is offered, not
+//     kept anywhere), leaves no label or progress behind, and the earlier
+//     downloads are gone; a copy whose entry 1 cannot be reached offers
+//     entry 0 as whole; files that are no archive, and one that is gone
+//     when it is read, are said to be so; the page then unpacks the sample
+//     again, also dropped; as a file alone, as in the folder, an entry
+//     stored under the archive's own name, or one whose .part name it is,
+//     is refused by the core as damage;
 //   - a name is shown as the core shows it, isolated from the text around;
 //   - where the browser has a directory picker, the Arena2 folder path
 //     writes both files into the folder, found as packed.dat in any case (a
 //     folder of the origin's private file system stands in for the picker,
 //     which a test cannot answer); the folder's own archive is never
-//     replaced by an entry stored under its name in any case; a folder
-//     without the archive, a refused permission and a folder that fails
-//     the writes are each said as such; elsewhere the page offers no such
-//     button;
-//   - served with its own policy as a header, the page works; with a policy
-//     that forbids compiling the module, it says so without advising a
-//     reload;
+//     replaced by an entry stored under its name in any case; a damaged
+//     archive writes no .part file into the folder; a folder without the
+//     archive leaves Extract unavailable; a refused permission and a folder
+//     that fails the writes are each said as such; elsewhere the page
+//     offers no such button;
+//   - served with its own policy as a header, the page works; where it
+//     cannot start (opened from disk in Chromium, a policy that forbids
+//     compiling the module or fetching it, requires Trusted Types or
+//     sandboxes the page), it says what lets it start, without advising a
+//     reload; Firefox extracts the sample from disk;
 //   - no request went anywhere but to the page's own files.
 // The native program is KESTRUNE_CLI, by default
 // build/release/cli/kestrune-cli. With LARGE, an archive that takes several
 // of the file reader's windows, and outputs that take several Blobs each:
 // its outputs must match, byte for byte, those of the native program, and
 // the page's time is printed beside the native program's on one core, for
-// people to judge. Screenshots before, during and after at 1280x800 and at
-// a phone's width go to SHOTS; the "during" ones need LARGE, an archive slow
+// people to judge. With PACKS_WELL, an archive that packs some 160 times
+// over, its entry 1 is moved apart from entry 0, so that the reader starts it
+// afresh while it holds the windows of entry 0: each byte is still read
+// about once. Screenshots before, during and after at 1280x800 and at a
+// phone's width go to SHOTS; the "during" ones need LARGE, an archive slow
 // enough to catch.
 //
-//   [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE]
+//   [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE [PACKS_WELL]]
 //
 // Every wait is bounded; the browser's profile is made afresh and removed.
 import { execFileSync } from 'node:child_process';
@@ -54,12 +62,16 @@ import {
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, extname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-const [site, samples, shots, large] = process.argv.slice(2).map((arg) => resolve(arg));
+const [site, samples, shots, large, packsWell] = process.argv
+  .slice(2)
+  .map((arg) => resolve(arg));
 if (!shots) {
-  console.error('usage: [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE]');
+  console.error(
+    'usage: [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE [PACKS_WELL]]',
+  );
   process.exit(1);
 }
 const firefox = process.env.KESTRUNE_BROWSER === 'firefox';
@@ -173,6 +185,28 @@ console.log(`page test in ${await browser.version()}`);
 const requested = [];
 const page = await browser.newPage();
 page.on('request', (request) => requested.push(request.url()));
+// What the page shows nowhere: the captions of the message boxes it opened,
+// and how many bytes of the archive each run read, from the worker's last
+// message of the run.
+await page.evaluateOnNewDocument(() => {
+  window.boxes = [];
+  window.fetched = [];
+  const showModal = HTMLDialogElement.prototype.showModal;
+  HTMLDialogElement.prototype.showModal = function () {
+    window.boxes.push(this.querySelector('h2').textContent);
+    return showModal.call(this);
+  };
+  const PageWorker = window.Worker;
+  window.Worker = class extends PageWorker {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener('message', ({ data }) => {
+        if (data.op === 'done') window.fetched.push(data.fetched);
+      });
+    }
+  };
+});
+const boxesShown = () => page.evaluate(() => window.boxes);
 // Under a policy that refuses the module, its refusal is the error expected.
 let scriptErrorsExpected = false;
 page.on('pageerror', (error) => {
@@ -201,6 +235,22 @@ function withDataOffset(entryName, offset) {
   bytes.writeInt32LE(offset, nameAt(entryName) + 13);
   return bytes;
 }
+// An archive of make_sample's layout (the directory right after the
+// 8-byte header, whose second field counts the records) with `gap` bytes
+// put in front of entry 1's data, and the records after moved on as much.
+function withEntryOneApart(archive, gap) {
+  const dataOffsetAt = (i) => 8 + 25 * i + 21;
+  const from = archive.readInt32LE(dataOffsetAt(1));
+  const bytes = Buffer.concat([
+    archive.subarray(0, from),
+    Buffer.alloc(gap),
+    archive.subarray(from),
+  ]);
+  for (let i = 1; i < archive.readInt32LE(4); ++i) {
+    bytes.writeInt32LE(archive.readInt32LE(dataOffsetAt(i)) + gap, dataOffsetAt(i));
+  }
+  return bytes;
+}
 
 // Writes `bytes` as work/FOLDER/NAME for the file input.
 function fixture(folder, name, bytes) {
@@ -217,6 +267,7 @@ const nativeProgram =
 // Damaged: the sample cut in half, so that a chunk finds no stream header.
 const damaged = fixture('damaged', 'PACKED.DAT', whole.subarray(0, whole.length >> 1));
 const DAMAGE = 'The archive is damaged: ';
+const FAILED = ['Extract failed', 'Extract failed. Please check your paths and try again.'];
 
 const text = (selector) => page.$eval(selector, (element) => element.textContent);
 // The whole page, but for a modal box: that one is drawn over the window.
@@ -264,14 +315,21 @@ async function showingPage(wait) {
   }
 }
 
-// Waits for the command to end.
+// Waits for the page to be ready for a choice: the unpacker started, and
+// no command running.
 const idle = () =>
-  showingPage(
-    page.waitForFunction(
-      () => document.getElementById('extract').getAttribute('aria-disabled') === 'false',
-      WAIT,
-    ),
-  );
+  showingPage(page.waitForFunction(() => !document.getElementById('archive').disabled, WAIT));
+const extractUnavailable = () =>
+  page.$eval('#extract', (button) => button.getAttribute('aria-disabled') === 'true');
+// The note under the Save buttons, or null where it is not shown.
+const saveHint = () =>
+  page.$eval('#downloads + #save-hint', (hint) => (hint.hidden ? null : hint.textContent));
+const SAVE_HINT =
+  "Put both files into the game's Arena2 folder, beside PACKED.DAT " +
+  '(your browser saves them in Downloads).';
+// A failure leaves neither the file's name nor the progress of its run.
+const progressCleared = async () =>
+  (await text('#file-label')) === '' && (await page.$eval('#progress', (bar) => bar.value === 0));
 const focused = () => page.evaluate(() => document.activeElement.id);
 
 // Waits for the warning box, checks its texts and dismisses it with Enter;
@@ -345,7 +403,9 @@ await page.goto(origin + '/', { waitUntil: 'load' });
 await idle();
 const loadTime = Date.now() - loadStarted;
 check(
-  (await text('#status')) === '' && (await focused()) !== 'extract',
+  (await text('#status')) === '' &&
+    (await focused()) !== 'extract' &&
+    (await page.$eval('#not-started', (note) => note.hidden)),
   `page ready in ${loadTime} ms, with nothing to say`,
 );
 check(
@@ -360,20 +420,25 @@ check(
   'the file input is labelled',
 );
 
-// Nothing chosen.
+// Nothing chosen: Extract is unavailable, and pressing it asks nothing of
+// the core, which would answer with a box before the run below ends.
+check(await extractUnavailable(), 'with nothing chosen, Extract is unavailable');
 await pressExtract();
-await expectWarning('More information needed', 'Please specify source file and destination path.');
-await idle();
-check((await focused()) === 'extract', 'the closed box gives the focus back to Extract');
 
 // The sample.
 await choose(sample);
+check(!(await extractUnavailable()), 'with the archive chosen, Extract is available');
 await shoot('1-before');
 const started = Date.now();
 await pressExtract();
 await idle();
 const elapsed = Date.now() - started;
+check((await boxesShown()).length === 0, 'Extract with nothing chosen showed no box');
 check((await focused()) === 'results-heading', 'the focus is on the results after Extract');
+check(
+  (await saveHint()) === SAVE_HINT,
+  `under the Save buttons the page says where the files go (${await saveHint()})`,
+);
 let files = await downloadAll();
 check(files.length === 2, `two downloads (${files.map((file) => file.name).join(', ')})`);
 const expanded = new Map(files.map(({ name, bytes }) => [name, bytes]));
@@ -407,6 +472,13 @@ check(
     !/\/(archive|output|arena2)\//.test(await text('#log')),
   "the log names the user's files, not the module's paths",
 );
+// Nothing was written anywhere: the expanded bytes are a download.
+check(
+  (await text('#log')).includes("what was expanded is offered for saving as 'DAGGER.SND.part'") &&
+    !(await text('#log')).includes('kept in'),
+  "the log says the failed entry's bytes are offered, not kept in a folder",
+);
+check(await progressCleared(), 'the failure leaves no label and no progress behind');
 const revokedLinks = await revoked();
 check(
   sampleLinks.length === 2 && sampleLinks.every((link) => revokedLinks.includes(link)),
@@ -468,8 +540,8 @@ check(
   `the status names the one whole file (${await text('#status')})`,
 );
 
-// Files that are no archive. The damaged run before left its label and bar;
-// a new run starts without them.
+// Files that are no archive. Each run starts without the label and the bar
+// of the failures before it.
 const notArchives = [
   { what: 'a PNG', bytes: readFileSync(join(site, 'icon.png')) },
   { what: 'a file cut inside the archive header', bytes: whole.subarray(0, 5) },
@@ -484,11 +556,10 @@ for (const [i, { what, bytes }] of notArchives.entries()) {
     `${what}: the status says it is no archive (${await text('#status')})`,
   );
   check(
-    (await text('#file-label')) === '' &&
-      (await page.$eval('#progress', (bar) => bar.value === 0)) &&
-      (await page.$$('#downloads li')).length === 0,
+    (await progressCleared()) && (await page.$$('#downloads li')).length === 0,
     `${what}: no label, no progress and no download are left from the run before`,
   );
+  check((await focused()) === 'extract', `${what}: the closed box gives the focus back to Extract`);
 }
 
 // The archive goes away between its choice and Extract.
@@ -530,17 +601,33 @@ await idle();
 files = await downloadAll();
 check(bothWhole(files), 'a dropped archive extracts');
 
-// With the file alone, the outputs go elsewhere than the archive's folder:
-// an entry stored under the archive's own name replaces nothing there.
-await choose(fixture('own-name', 'OWN.DAT', withName('ARCH3D.BSA', 'OWN.DAT')));
-await pressExtract();
-await idle();
-files = await downloadAll();
-check(
-  files.length === 2 &&
-    sha256(files.find(({ name }) => name === 'OWN.DAT')?.bytes ?? '') === sums.get('ARCH3D.BSA'),
-  `with the file alone, an entry stored under the archive's name is extracted (${files.map((file) => file.name).join(', ')})`,
-);
+// With the file alone, the files are offered to be saved beside the
+// archive, where an entry stored under the archive's own name would replace
+// it: the core refuses that entry as it does in a folder, in any case, and
+// one whose .part name is the archive's too.
+const ownNames = [
+  { archive: 'OWN.DAT', stored: 'OWN.DAT', why: "it is the archive's own name" },
+  { archive: 'OWN.part', stored: 'OWN', why: "its .part name is the archive's own name" },
+  { archive: 'PACKED.DAT', stored: 'packed.dat', why: "it is the archive's own name" },
+];
+for (const [i, { archive, stored, why }] of ownNames.entries()) {
+  const what = `entry 0 stored as ${stored} in ${archive} alone`;
+  await choose(fixture(`own-name-${i}`, archive, withName('ARCH3D.BSA', stored)));
+  await pressExtract();
+  await expectWarning(...FAILED);
+  await idle();
+  const log = await text('#log');
+  check(
+    log.includes(`archive '${archive}' is damaged: entry 0 is stored as '${stored}'`) &&
+      log.includes(why),
+    `${what}: the log gives the core's reason (${log.trim()})`,
+  );
+  check(
+    (await text('#status')).startsWith(`${DAMAGE}nothing was extracted in full`) &&
+      (await page.$$('#downloads li')).length === 0,
+    `${what}: nothing is offered (${await text('#status')})`,
+  );
+}
 
 // The folder path, into folders of the origin's private file system: each
 // made afresh from `files` (name to bytes, or null for a folder), and given
@@ -618,8 +705,6 @@ const folderHashes = (name) =>
     return hashes;
   }, name);
 
-const FAILED = ['Extract failed', 'Extract failed. Please check your paths and try again.'];
-
 async function extractIntoFolder() {
   await pickFolder('Arena2', { 'packed.dat': whole });
   await pressExtract();
@@ -630,6 +715,7 @@ async function extractIntoFolder() {
   for (const name of ['ARCH3D.BSA', 'DAGGER.SND']) {
     check(sums.get(name) === written[name], `${name} written into the folder matches SHA256SUMS`);
   }
+  check((await saveHint()) === null, 'with the files in the folder, the page asks to save none');
   await shoot('5-folder');
 
   // An entry stored under the name of the folder's archive, in any case,
@@ -668,18 +754,34 @@ async function extractIntoFolder() {
     `a negative size is damage (${await text('#status')})`,
   );
 
-  // A folder without the archive: only regular files count.
+  // A damaged archive: what its failed entry expanded is offered, and the
+  // folder gets only the whole file.
+  await pickFolder('Damaged', { 'PACKED.DAT': readFileSync(damaged) });
+  await pressExtract();
+  await expectWarning(...FAILED);
+  await idle();
+  const damagedLeft = Object.keys(await folderHashes('Damaged')).sort();
+  check(
+    damagedLeft.join() === 'ARCH3D.BSA,PACKED.DAT',
+    `a damaged archive leaves no .part file in the folder (${damagedLeft.join(', ')})`,
+  );
+  check(
+    (await text('#log')).includes("what was expanded is offered for saving as 'DAGGER.SND.part'") &&
+      (await page.$$eval('#downloads a[download]', (links) => links.map((link) => link.download)))
+        .join() === 'DAGGER.SND.part',
+    'a damaged archive: the log says its bytes are offered, and they are',
+  );
+
+  // A folder without the archive: only regular files count, and Extract
+  // stays unavailable; pressing it asks nothing of the core, which would
+  // answer with a box before the runs below end.
   await pickFolder('No archive', { 'README.TXT': Buffer.from('not it'), 'PACKED.DAT': null });
   check(
     (await text('#chosen')) === 'Folder No archive holds no PACKED.DAT.',
     `a folder without the archive is said to be so (${await text('#chosen')})`,
   );
+  check(await extractUnavailable(), 'with a folder without the archive, Extract is unavailable');
   await pressExtract();
-  await expectWarning(
-    'More information needed',
-    'Please specify source file and destination path.',
-  );
-  await idle();
 
   // The folder refuses: the permission, the files, or their writes. Each
   // leaves the folder as it was.
@@ -743,7 +845,15 @@ async function extractIntoFolder() {
       box ? bothWhole(files) : files.length === 0,
       `${what}: ${box ? 'the files are offered as downloads instead' : 'nothing is offered'}`,
     );
+    check(
+      (await saveHint()) === (box ? SAVE_HINT : null),
+      `${what}: the page ${box ? 'says' : 'does not say'} where to save files`,
+    );
   }
+  check(
+    !(await boxesShown()).includes('More information needed'),
+    'Extract in a folder without the archive showed no box',
+  );
 }
 
 // Where the browser has no directory picker, the page offers only downloads.
@@ -773,6 +883,31 @@ function runNative(archive, out) {
   return Number(process.hrtime.bigint() - begun) / 1e9;
 }
 
+// How many times over each run since the page was loaded read `archive`.
+const readPerRun = async (archive) =>
+  (await page.evaluate(() => window.fetched)).map((bytes) => bytes / statSync(archive).size);
+
+// An archive that packs very well, its entry 1 stored apart from entry 0
+// by the reader's largest window (8 MiB), as other data may lie between
+// them: the reader starts entry 1 afresh while it holds entry 0's larger
+// windows, and the extractor steps back into the newest one after every
+// chunk of a few kilobytes.
+if (packsWell) {
+  const apart = fixture(
+    'packs-well',
+    'PACKED.DAT',
+    withEntryOneApart(readFileSync(packsWell), 8 * 1024 * 1024),
+  );
+  await choose(apart);
+  await pressExtract();
+  await idle();
+  const times = (await readPerRun(apart)).at(-1);
+  check(
+    (await text('#status')).startsWith('Extracted ') && times < 1.05,
+    `each byte of an archive that packs well read about once (${times.toFixed(3)} times)`,
+  );
+}
+
 // A large archive: caught while it is being written; then extracted in
 // rounds of one run in the page and one of the native program, whose
 // ratio is taken within each round; its outputs compared with the native
@@ -798,18 +933,11 @@ if (large) {
     const inPage = Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]);
     rounds.push({ inPage, natively: native ? runNative(large, nativeOut) : NaN });
   }
-  // Where the test can look into the worker, each byte of the archive was
-  // read from the File about once a run. (Firefox's driver keeps no hold of
-  // a worker's realm across a reload.)
-  const worker = firefox ? undefined : page.workers().at(-1);
-  if (worker) {
-    const fetched = await worker.evaluate(() => Module.PAGEFS.fetched);
-    const perRun = fetched / (SCREENS.length + rounds.length) / statSync(large).size;
-    check(
-      perRun < 1.05,
-      `each byte of the large archive read about once a run (${perRun.toFixed(3)} times)`,
-    );
-  }
+  const mostTimes = Math.max(...(await readPerRun(large)));
+  check(
+    mostTimes < 1.05,
+    `each byte of the large archive read about once a run (${mostTimes.toFixed(3)} times at most)`,
+  );
   files = await downloadAll();
   if (native) {
     check(
@@ -830,8 +958,7 @@ if (large) {
 }
 
 // Served with its own policy as a header, as a host may send it, the page
-// works; under a policy that forbids compiling the module it says that it
-// cannot start, and does not advise a reload, which would meet the same.
+// works.
 const ownPolicy = readFileSync(join(site, 'index.html'), 'utf8').match(
   /http-equiv="Content-Security-Policy"\s+content="([^"]+)"/,
 )[1];
@@ -839,26 +966,61 @@ policy = ownPolicy;
 await page.reload({ waitUntil: 'load' });
 await idle();
 await extractSample('served with its policy as a header, the page extracts the sample');
-policy = "default-src 'self'";
+
+// Where the unpacker cannot start, the page says what lets it: at once
+// where its script learns why, and a few seconds on where none of its
+// scripts runs. It never advises a reload, which would meet the same.
+const fromDisk = pathToFileURL(join(site, 'index.html')).href;
+const cannotStart = [
+  { what: 'a policy that forbids compiling the module', policy: "default-src 'self'" },
+  {
+    what: 'a policy without connect-src',
+    policy: "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'",
+  },
+  {
+    what: 'a policy that requires Trusted Types',
+    policy: `${ownPolicy}; require-trusted-types-for 'script'`,
+  },
+  { what: 'a sandboxing policy', policy: 'sandbox', noScript: true },
+  { what: 'a sandbox with scripts', policy: 'sandbox allow-scripts', noScript: true },
+  // Firefox starts the unpacker there (below).
+  ...(firefox ? [] : [{ what: 'the page opened from disk', url: fromDisk, noScript: true }]),
+];
 scriptErrorsExpected = true;
-await page.reload({ waitUntil: 'load' });
-await showingPage(
-  page.waitForFunction(
-    () => document.getElementById('status').textContent.startsWith('The unpacker cannot start'),
-    WAIT,
-  ),
-);
-check(
-  !(await text('#status')).includes('reload'),
-  `a module the policy refuses: no advice to reload (${await text('#status')})`,
-);
+for (const { what, policy: sent, url, noScript } of cannotStart) {
+  policy = sent ?? null;
+  await page.goto(url ?? origin + '/', { waitUntil: 'load' });
+  // Puppeteer's own world watches where no script of the page may run.
+  await showingPage(page.waitForSelector('#not-started', { ...WAIT, visible: true }));
+  const note = await text('#not-started');
+  check(
+    ['web server', "script-src 'self' 'wasm-unsafe-eval'", "connect-src 'self'"].every((needed) =>
+      note.includes(needed),
+    ),
+    `${what}: the page says what lets the unpacker start`,
+  );
+  // Where no script of the page runs, the status is as the page came.
+  const status = await text('#status');
+  const cannot = status.startsWith('The unpacker cannot start');
+  check(
+    noScript ? status === 'Loading the unpacker…' : cannot,
+    `${what}: the status says ${noScript ? 'no more' : 'that it cannot start'} (${status})`,
+  );
+  check(!(note + status).includes('reload'), `${what}: no advice to reload`);
+}
 policy = null;
 scriptErrorsExpected = false;
+if (firefox) {
+  await page.goto(fromDisk, { waitUntil: 'load' });
+  await idle();
+  await extractSample('opened from disk, the page extracts the sample');
+}
 
 // Nothing but the page's own files.
 // blob: and data: URLs name bytes already in the browser: the page's own
-// downloads, and Firefox's built-in font for its marks.
-const fetched = requested.filter((url) => !/^(blob|data):/.test(url));
+// downloads, and Firefox's built-in font for its marks; file: URLs are the
+// page's own files on disk.
+const fetched = requested.filter((url) => !/^(blob|data|file):/.test(url));
 const foreign = fetched.filter((url) => !ownFiles.has(new URL(url).pathname));
 const offsite = fetched.filter((url) => !url.startsWith(origin + '/'));
 check(offsite.length === 0, `no request off the machine (${offsite.join(', ') || 'none'})`);

@@ -1,7 +1,8 @@
 // make_sample: writes the bundled sample archive, and on request the two
-// files it expands to, for checksums made without the decoder.
+// files it expands to, for checksums made without the decoder. With
+// --silent, DAGGER.SND holds silence alone.
 //
-//   make_sample [--arch-bytes N] [--snd-bytes N] [--expanded FOLDER] OUTPUT
+//   make_sample [--arch-bytes N] [--snd-bytes N] [--silent] [--expanded FOLDER] OUTPUT
 
 #include <charconv>
 #include <cstdio>
@@ -19,6 +20,7 @@ namespace {
 struct tcSampleOptions {
     std::size_t archBytes = SAMPLE_ARCH_BYTES;
     std::size_t sndBytes = SAMPLE_SND_BYTES;
+    tcSampleSounds sounds = tcSampleSounds::Varied;
     std::string expandedFolder;
     std::string output;
 };
@@ -46,6 +48,8 @@ tcSampleOptions ParseArguments(int argc, char** argv) {
             options.archBytes = ParseSize(arg, argv[++i]);
         } else if (arg == "--snd-bytes" && hasValue) {
             options.sndBytes = ParseSize(arg, argv[++i]);
+        } else if (arg == "--silent") {
+            options.sounds = tcSampleSounds::Silent;
         } else if (arg == "--expanded" && hasValue) {
             options.expandedFolder = argv[++i];
         } else if (options.output.empty() && !arg.empty() && arg[0] != '-') {
@@ -65,18 +69,19 @@ tcSampleOptions ParseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         const tcSampleOptions options = ParseArguments(argc, argv);
-        WriteWholeFile(options.output, SampleArchive(options.archBytes, options.sndBytes));
+        WriteWholeFile(options.output,
+                       SampleArchive(options.archBytes, options.sndBytes, options.sounds));
         if (!options.expandedFolder.empty()) {
             const std::filesystem::path folder(options.expandedFolder);
             std::filesystem::create_directories(folder);
             WriteWholeFile(folder / "ARCH3D.BSA", SampleMeshes(options.archBytes));
-            WriteWholeFile(folder / "DAGGER.SND", SampleSounds(options.sndBytes));
+            WriteWholeFile(folder / "DAGGER.SND", SampleSounds(options.sndBytes, options.sounds));
         }
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr,
                      "make_sample: %s\n"
-                     "usage: make_sample [--arch-bytes N] [--snd-bytes N] "
+                     "usage: make_sample [--arch-bytes N] [--snd-bytes N] [--silent] "
                      "[--expanded FOLDER] OUTPUT\n",
                      error.what());
         return 1;

@@ -125,7 +125,7 @@ std::vector<std::uint8_t> SampleMeshes(std::size_t size) {
     return out.Take();
 }
 
-std::vector<std::uint8_t> SampleSounds(std::size_t size) {
+std::vector<std::uint8_t> SampleSounds(std::size_t size, tcSampleSounds sounds) {
     constexpr std::uint32_t SILENCE = 0x80;
     tcSampleRandom random(0x534e4421);
     tcByteSink out(size);
@@ -139,7 +139,7 @@ std::vector<std::uint8_t> SampleSounds(std::size_t size) {
         while (written < length && !out.Full()) {
             const int kind = random.Between(0, 9);
             const auto run = static_cast<std::uint32_t>(random.Between(300, 6000));
-            if (kind < 3) {
+            if (kind < 3 || sounds == tcSampleSounds::Silent) {
                 for (std::uint32_t i = 0; i < run; ++i) {
                     out.Put8(SILENCE);
                 }
@@ -168,10 +168,11 @@ std::vector<std::uint8_t> SampleSounds(std::size_t size) {
     return out.Take();
 }
 
-std::vector<std::uint8_t> SampleArchive(std::size_t archBytes, std::size_t sndBytes) {
+std::vector<std::uint8_t> SampleArchive(std::size_t archBytes, std::size_t sndBytes,
+                                        tcSampleSounds sounds) {
     return BuildArchive({
         ImplodedEntry("ARCH3D.BSA", SampleMeshes(archBytes)),
-        ImplodedEntry("DAGGER.SND", SampleSounds(sndBytes)),
+        ImplodedEntry("DAGGER.SND", SampleSounds(sndBytes, sounds)),
         ImplodedEntry("BLOCKS.BSA", SampleMeshes(6000), 5),
         ImplodedEntry("MIDI.BSA", SampleSounds(3000), 4),
         ImplodedEntry("README.TXT", {'N', 'o', 't', ' ', 'r', 'e', 'a', 'd', '.', '\n'}),

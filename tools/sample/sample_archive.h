@@ -19,8 +19,14 @@ inline constexpr std::size_t SAMPLE_SND_BYTES = 3000000;
 // vertex indices), cut to exactly `size` bytes.
 std::vector<std::uint8_t> SampleMeshes(std::size_t size);
 
-// Sound records: per sound a header (length, sample rate) and unsigned 8-bit
-// samples: tones, noisy stretches and silences at 0x80, cut to exactly `size`.
-std::vector<std::uint8_t> SampleSounds(std::size_t size);
+// What the sounds hold: tones, noisy stretches and silences, or silence
+// alone, which packs some 160 times over, into chunks of a few kilobytes.
+enum class tcSampleSounds { Varied, Silent };
 
-std::vector<std::uint8_t> SampleArchive(std::size_t archBytes, std::size_t sndBytes);
+// Sound records: per sound a header (length, sample rate) and unsigned 8-bit
+// samples, silence at 0x80, cut to exactly `size`.
+std::vector<std::uint8_t> SampleSounds(std::size_t size,
+                                       tcSampleSounds sounds = tcSampleSounds::Varied);
+
+std::vector<std::uint8_t> SampleArchive(std::size_t archBytes, std::size_t sndBytes,
+                                        tcSampleSounds sounds = tcSampleSounds::Varied);
