@@ -18,3 +18,7 @@ struct tcExtractResult {
 
     explicit operator bool() const { return status == tcExtractStatus::Extracted; }
 };
+
+// The status in one word, as the page's script and test reports name it:
+// "extracted", "missing-paths", "failed" or "damaged".
+const char* StatusName(tcExtractStatus status);

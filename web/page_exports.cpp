@@ -19,16 +19,6 @@
 
 namespace {
 
-const char* StatusName(tcExtractStatus status) {
-    switch (status) {
-    case tcExtractStatus::Extracted: return "extracted";
-    case tcExtractStatus::MissingPaths: return "missing-paths";
-    case tcExtractStatus::Failed: return "failed";
-    case tcExtractStatus::Damaged: return "damaged";
-    }
-    return "failed";
-}
-
 // No file name holds a '/', so it can separate names both ways.
 constexpr char NAME_SEPARATOR = '/';
 

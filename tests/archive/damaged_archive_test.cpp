@@ -34,16 +34,6 @@ tcBytes Bytes(std::string_view text) {
     return tcBytes(text.begin(), text.end());
 }
 
-const char* StatusName(tcExtractStatus status) {
-    switch (status) {
-    case tcExtractStatus::Extracted: return "Extracted";
-    case tcExtractStatus::MissingPaths: return "MissingPaths";
-    case tcExtractStatus::Failed: return "Failed";
-    case tcExtractStatus::Damaged: return "Damaged";
-    }
-    return "Unknown";
-}
-
 // The message of the decoder's "Error: " line, or "" when it printed none.
 std::string ErrorMessage(const std::string& printed) {
     const std::string prefix = "Error: ";

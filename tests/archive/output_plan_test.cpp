@@ -288,16 +288,6 @@ auto EntryOf(const tcEntryRow& row, const tcBytes& content) {
     return entry;
 }
 
-const char* StatusName(tcExtractStatus status) {
-    switch (status) {
-    case tcExtractStatus::Extracted: return "Extracted";
-    case tcExtractStatus::MissingPaths: return "MissingPaths";
-    case tcExtractStatus::Failed: return "Failed";
-    case tcExtractStatus::Damaged: return "Damaged";
-    }
-    return "Unknown";
-}
-
 // Every name in a folder, each with what it holds in a test's words.
 using tcListing = std::vector<std::pair<std::string, std::string>>;
 using tcKnown = std::vector<std::pair<std::string, const tcBytes*>>;
@@ -504,7 +494,7 @@ TEST(TestCommand, ReadsEveryEntryFromTheFileItOpened) {
     ASSERT_FALSE(replaced) << replaced.message();
     ASSERT_EQ(ReadFile(path), soundBytes);
     const tcExtractResult second = TestEntry(reader, plan, 1, host);
-    EXPECT_STREQ(StatusName(second.status), "Damaged") << second.cause;
+    EXPECT_STREQ(StatusName(second.status), "damaged") << second.cause;
     EXPECT_NE(second.cause.find("Bad second header byte"), std::string::npos) << second.cause;
 }
 
@@ -618,8 +608,8 @@ TEST(RunsAtOnce, EachLeavesWhatItsStatusSays) {
             EXPECT_NE(std::find(whole.begin(), whole.end(), file), whole.end())
                 << file.first << ": " << file.second;
         }
-        EXPECT_STREQ(StatusName(goodResult.status), "Extracted") << goodResult.cause;
-        EXPECT_STREQ(StatusName(damagedResult.status), "Damaged") << damagedResult.cause;
+        EXPECT_STREQ(StatusName(goodResult.status), "extracted") << goodResult.cause;
+        EXPECT_STREQ(StatusName(damagedResult.status), "damaged") << damagedResult.cause;
         tcListing expected = {{"ARCH3D.BSA", "good entry 0"}, {"DAGGER.SND", "good entry 1"}};
         const bool keptAfterGoodPlan = goodHost.firstShown < damagedHost.lastProgress;
         if (keptAfterGoodPlan || fs::exists(out / "ARCH3D.BSA.part")) {
