@@ -16,8 +16,9 @@ tools/dev.sh test [STAGE...]
                         windows   the Windows stage, as tools/dev.sh windows
                         release   build optimised, run every test
                         package   build the Debian package, check it with
-                                  lintian (no hardening hint allowed),
-                                  install it, try it and remove it
+                                  lintian (no hardening hint allowed) and
+                                  hardening-check, install it, try it and
+                                  remove it
                         web       build the browser page and drive it in
                                   Chromium and Firefox
                         portable  build the portable tarball twice and
@@ -58,8 +59,10 @@ packages=(cmake make g++ qt6-base-dev)
 # (install_clang).
 test_packages=(googletest libgtest-dev libbenchmark-dev time xvfb xdotool)
 # The Debian package: rsvg-convert (the icon's test), dpkg-shlibdeps and file
-# (its Depends), lintian, the desktop validators and man.
-package_packages=(librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils man-db)
+# (its Depends), lintian, the desktop validators, man and devscripts'
+# hardening-check.
+package_packages=(librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils man-db
+                  devscripts)
 # StormLib, a peer implode packer and decoder: the oracle test packs with it
 # and the benchmarks race its explode. Neither is shipped.
 peer_packages=(libstorm-dev)
@@ -167,7 +170,8 @@ install_windows_tools() {
 
 # Builds the Debian package from the release build and checks it with
 # lintian: no error, and none of its hints about hardening, informational
-# ones included. Then installs, tries and removes it.
+# ones included; then its programs with hardening-check. Then installs, tries
+# and removes it.
 check_package() {
     local dir="$root/build/release"
     rm -f "$dir"/kestrune_*.deb
@@ -183,6 +187,7 @@ check_package() {
         return 1
     fi
     echo "lintian: no error and no hardening hint in ${deb[0]##*/}"
+    sh "$root/tests/package/deb_hardened.sh" "${deb[0]}" "$root/cmake/deb_lintian_overrides"
     bash "$root/tests/package/deb_installs.sh" "${deb[0]}" "$root/samples"
 }
 
