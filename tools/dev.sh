@@ -24,6 +24,10 @@ tools/dev.sh test [STAGE...]
                         portable  build the portable tarball twice and
                                   compare, run its kestrune-cli on the
                                   sample in an empty root
+                        cross     cross-build the core, kestrune-cli and
+                                  their tests for aarch64, armhf and s390x
+                                  (big-endian) Linux and run the tests
+                                  under qemu-user
 tools/dev.sh windows  cross-build Kestrune.exe and kestrune-cli.exe, test them
                       under Wine, build them and the release zip
                       build/win32/Kestrune-*-win32.zip a second time to
@@ -71,6 +75,18 @@ peer_packages=(libstorm-dev)
 # icotool read the program's resources.
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xdotool icoutils
                   imagemagick)
+
+# The cross builds for other Linux machines, a row each: the machine as its
+# toolchain file cmake/linux-MACHINE.cmake names it, and Debian's package of
+# its cross compiler. Their programs run here under qemu-user, and their
+# tests are built against GoogleTest's source. s390x stores its words big
+# end first; no player has one, so it is tested and not shipped.
+cross_machines=(
+    "aarch64 g++-aarch64-linux-gnu"
+    "armhf   g++-arm-linux-gnueabihf"
+    "s390x   g++-s390x-linux-gnu"
+)
+cross_packages=(cmake make googletest qemu-user-static)
 
 # The browser page: Debian's Emscripten, and for its test Chromium and
 # Firefox driven by puppeteer-core from npm.
@@ -260,6 +276,18 @@ check_portable() {
     bash "$root/tests/package/portable_runs.sh" "${tarball[0]}" "$root/samples"
 }
 
+# The core, kestrune-cli and their tests, optimised, without the dialog or
+# the benchmarks.
+cross_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DKESTRUNE_GUI=OFF
+               -DKESTRUNE_BENCHMARKS=OFF)
+
+# cross_test MACHINE: builds build/cross-MACHINE and runs its tests under
+# the toolchain file's emulator.
+cross_test() {
+    build "cross-$1" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/linux-$1.cmake" "${cross_options[@]}"
+    run_tests "cross-$1"
+}
+
 # run_fuzzer TARGET SECONDS MAX_LEN: one libFuzzer target over its corpus in
 # build/fuzz; on a finding prints the end of its log and fails. Crashing
 # inputs are kept in build/fuzz/findings.
@@ -335,7 +363,7 @@ web_test() {
 }
 
 # The stages of tools/dev.sh test, in the order they run.
-stages=(sanitize fuzz windows release package web portable)
+stages=(sanitize fuzz windows release package web portable cross)
 
 stage_sanitize() {
     install_test_tools
@@ -376,6 +404,19 @@ stage_web() {
 stage_portable() {
     install_missing "${packages[@]}"
     check_portable
+}
+
+stage_cross() {
+    local row machine compiler compilers=()
+    for row in "${cross_machines[@]}"; do
+        read -r machine compiler <<<"$row"
+        compilers+=("$compiler")
+    done
+    install_missing "${cross_packages[@]}" "${compilers[@]}"
+    for row in "${cross_machines[@]}"; do
+        read -r machine compiler <<<"$row"
+        cross_test "$machine"
+    done
 }
 
 # run_stages [STAGE...]: the named stages in their order, or all of them.
