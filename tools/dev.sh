@@ -21,20 +21,24 @@ tools/dev.sh test [STAGE...]
                                   remove it
                         web       build the browser page and drive it in
                                   Chromium and Firefox
-                        portable  build the portable tarball twice and
-                                  compare, run its kestrune-cli on the
-                                  sample in an empty root
+                        portable  build each portable tarball twice and
+                                  compare, run the x86-64 one's
+                                  kestrune-cli on the sample in an empty
+                                  root
                         cross     cross-build the core, kestrune-cli and
                                   their tests for aarch64, armhf and s390x
                                   (big-endian) Linux and run the tests
-                                  under qemu-user
+                                  under qemu-user, and the ARM tarballs'
+                                  kestrune-cli as the portable stage runs
+                                  the x86-64 one
 tools/dev.sh windows  cross-build Kestrune.exe and kestrune-cli.exe, test them
                       under Wine, build them and the release zip
                       build/win32/Kestrune-*-win32.zip a second time to
                       compare, and drive the programs from the zip
-tools/dev.sh portable build/portable/kestrune-<version>-linux-<machine>.tar.gz:
-                      a static kestrune-cli, its man page, README.txt,
-                      LICENSE and SHA256SUMS
+tools/dev.sh portable build/portable/kestrune-<version>-linux-x86_64.tar.gz,
+                      and build/portable-MACHINE/ ...-linux-MACHINE.tar.gz
+                      for aarch64 and armhf: a static kestrune-cli, its
+                      man page, README.txt, LICENSE and SHA256SUMS
 tools/dev.sh bench    build optimised, natively and for Windows, run the
                       micro benchmarks, then bench/extract.sh: both data
                       sets against gzip -dc, against StormLib's explode,
@@ -77,16 +81,21 @@ windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xdotool ic
                   imagemagick)
 
 # The cross builds for other Linux machines, a row each: the machine as its
-# toolchain file cmake/linux-MACHINE.cmake names it, and Debian's package of
-# its cross compiler. Their programs run here under qemu-user, and their
-# tests are built against GoogleTest's source. s390x stores its words big
-# end first; no player has one, so it is tested and not shipped.
+# toolchain file cmake/linux-MACHINE.cmake names it, Debian's package of its
+# cross compiler and the qemu-user program that runs its programs here.
+# Their tests are built against GoogleTest's source. s390x stores its words
+# big end first; no player has one, so it is tested and not shipped.
 cross_machines=(
-    "aarch64 g++-aarch64-linux-gnu"
-    "armhf   g++-arm-linux-gnueabihf"
-    "s390x   g++-s390x-linux-gnu"
+    "aarch64 g++-aarch64-linux-gnu   qemu-aarch64-static"
+    "armhf   g++-arm-linux-gnueabihf qemu-arm-static"
+    "s390x   g++-s390x-linux-gnu     qemu-s390x-static"
 )
-cross_packages=(cmake make googletest qemu-user-static)
+# The machines of the portable tarballs cross-built beside this machine's
+# own (an x86-64 PC's).
+portable_machines=(aarch64 armhf)
+# The cross stage: GoogleTest's source, qemu-user and readelf, besides the
+# compilers.
+cross_packages=(cmake make binutils googletest qemu-user-static)
 
 # The browser page: Debian's Emscripten, and for its test Chromium and
 # Firefox driven by puppeteer-core from npm.
@@ -257,23 +266,49 @@ windows_build() {
 portable_options=(-DCMAKE_BUILD_TYPE=Release -DKESTRUNE_PORTABLE=ON -DKESTRUNE_GUI=OFF
                   -DBUILD_TESTING=OFF -DKESTRUNE_BENCHMARKS=OFF)
 
-# portable_build NAME: the portable tarball in build/NAME.
+# portable_build NAME [MACHINE]: the portable tarball in build/NAME, for
+# MACHINE with its toolchain file, else for this machine.
 portable_build() {
-    build "$1" "${portable_options[@]}" >/dev/null
+    local toolchain=()
+    [ -z "${2:-}" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/linux-$2.cmake")
+    build "$1" "${portable_options[@]}" "${toolchain[@]}" >/dev/null
     rm -f "$root/build/$1"/kestrune-*-linux-*.tar.gz
     with_source_date cmake --build "$root/build/$1" --target portable >/dev/null
 }
 
-# Builds the portable tarball, and again in another folder to compare, then
-# runs it where nothing of the machine's is (tests/package/portable_runs.sh).
+# portable_builds [SUFFIX]: every portable tarball: this machine's in
+# build/portableSUFFIX, the others in build/portable-MACHINESUFFIX.
+portable_builds() {
+    local suffix=${1:-} machine
+    portable_build "portable$suffix"
+    for machine in "${portable_machines[@]}"; do
+        portable_build "portable-$machine$suffix" "$machine"
+    done
+}
+
+# The portable tarballs that portable_builds made.
+portable_tarballs() {
+    local machine
+    ls "$root"/build/portable/kestrune-*-linux-*.tar.gz
+    for machine in "${portable_machines[@]}"; do
+        ls "$root/build/portable-$machine"/kestrune-*-linux-*.tar.gz
+    done
+}
+
+# Builds every portable tarball, and again in other folders to compare, then
+# runs this machine's where nothing of the machine's is
+# (tests/package/portable_runs.sh); the cross stage runs the others.
 check_portable() {
-    portable_build portable
-    portable_build portable-again
-    local tarball=("$root"/build/portable/kestrune-*-linux-*.tar.gz)
-    cmp "${tarball[0]}" "$root/build/portable-again/${tarball[0]##*/}" ||
-        { echo "${tarball[0]##*/} differs between two builds" >&2; return 1; }
-    echo "${tarball[0]##*/}: byte-identical in a second build"
-    bash "$root/tests/package/portable_runs.sh" "${tarball[0]}" "$root/samples"
+    portable_builds
+    portable_builds -again
+    local tarball folder
+    while read -r tarball; do
+        folder=$(dirname "$tarball")
+        cmp "$tarball" "$folder-again/${tarball##*/}" ||
+            { echo "${tarball##*/} differs between two builds" >&2; return 1; }
+        echo "${tarball##*/}: byte-identical in a second build"
+    done < <(portable_tarballs)
+    bash "$root/tests/package/portable_runs.sh" "$(portable_tarballs | head -n 1)" "$root/samples"
 }
 
 # The core, kestrune-cli and their tests, optimised, without the dialog or
@@ -401,21 +436,40 @@ stage_web() {
     web_test
 }
 
+# install_cross_compilers [MACHINE...]: the cross compilers of those
+# machines of cross_machines, or of all of them.
+install_cross_compilers() {
+    local wanted=("$@") row machine compiler compilers=()
+    for row in "${cross_machines[@]}"; do
+        read -r machine compiler _ <<<"$row"
+        if [ ${#wanted[@]} -eq 0 ] || [[ " ${wanted[*]} " == *" $machine "* ]]; then
+            compilers+=("$compiler")
+        fi
+    done
+    install_missing "${compilers[@]}"
+}
+
 stage_portable() {
     install_missing "${packages[@]}"
+    install_cross_compilers "${portable_machines[@]}"
     check_portable
 }
 
+# Each machine's tests under its emulator; then each portable tarball's
+# kestrune-cli, as built by the portable stage (or now), in an empty root
+# under the same emulator.
 stage_cross() {
-    local row machine compiler compilers=()
+    install_missing "${cross_packages[@]}"
+    install_cross_compilers
+    local row machine qemu
     for row in "${cross_machines[@]}"; do
-        read -r machine compiler <<<"$row"
-        compilers+=("$compiler")
-    done
-    install_missing "${cross_packages[@]}" "${compilers[@]}"
-    for row in "${cross_machines[@]}"; do
-        read -r machine compiler <<<"$row"
+        read -r machine _ qemu <<<"$row"
         cross_test "$machine"
+        if [[ " ${portable_machines[*]} " == *" $machine "* ]]; then
+            portable_build "portable-$machine" "$machine"
+            bash "$root/tests/package/portable_runs.sh" \
+                "$root/build/portable-$machine"/kestrune-*-linux-*.tar.gz "$root/samples" "$qemu"
+        fi
     done
 }
 
@@ -461,8 +515,9 @@ windows)
     ;;
 portable)
     install_missing "${packages[@]}"
-    portable_build portable
-    ls "$root"/build/portable/kestrune-*-linux-*.tar.gz
+    install_cross_compilers "${portable_machines[@]}"
+    portable_builds
+    portable_tarballs
     ;;
 fuzz)
     install_missing "${packages[@]}" "${test_packages[@]}"
