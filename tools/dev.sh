@@ -76,9 +76,9 @@ package_packages=(librsvg2-bin dpkg-dev file lintian appstream desktop-file-util
 peer_packages=(libstorm-dev)
 # The Windows build: MinGW-w64, 32-bit Wine, and for driving the dialog a
 # virtual X server, xdotool and ImageMagick's import; icoutils' wrestool and
-# icotool read the program's resources.
+# icotool read the program's resources; Info-ZIP's zip packs the release zip.
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xdotool icoutils
-                  imagemagick)
+                  imagemagick zip)
 
 # The cross builds for other Linux machines, a row each: the machine as its
 # toolchain file cmake/linux-MACHINE.cmake names it, Debian's package of its
