@@ -79,6 +79,8 @@ peer_packages=(libstorm-dev)
 # icotool read the program's resources; Info-ZIP's zip packs the release zip.
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xdotool icoutils
                   imagemagick zip)
+# The second build of a release, in another time zone (as_another_builder).
+reproducible_packages=(tzdata)
 
 # The cross builds for other Linux machines, a row each: the machine as its
 # toolchain file cmake/linux-MACHINE.cmake names it, Debian's package of its
@@ -225,20 +227,32 @@ make_zip() {
     with_source_date cmake --build "$1" --target package >/dev/null
 }
 
-# A second build of both programs and of the release zip in another folder
-# must give the same bytes: no time stamp and no build path in them.
+# as_another_builder COMMAND...: runs COMMAND as a second builder of a
+# release would, who differs from the first in each of these settings as
+# well as in the folder built in.
+as_another_builder() {
+    (
+        umask 077                     # what the build makes is its user's only
+        export TZ=Pacific/Kiritimati  # 14 hours ahead of UTC, a day ahead of most
+        "$@"
+    )
+}
+
+# A second build of both programs and of the release zip in another folder,
+# by another builder, must give the same bytes: no time stamp and no build
+# path in them, nothing of the builder's.
 check_reproducible() {
     local again="$root/build/win32-again"
     rm -rf "$again"
-    cmake -S "$root" -B "$again" -DKESTRUNE_WERROR=ON -DBUILD_TESTING=OFF \
+    as_another_builder cmake -S "$root" -B "$again" -DKESTRUNE_WERROR=ON -DBUILD_TESTING=OFF \
         "${windows_options[@]}" >/dev/null
-    cmake --build "$again" -j "$jobs" >/dev/null
+    as_another_builder cmake --build "$again" -j "$jobs" >/dev/null
     for program in ui/win32/Kestrune.exe cli/kestrune-cli.exe; do
         cmp "$root/build/win32/$program" "$again/$program" ||
             { echo "$program differs between two builds" >&2; return 1; }
     done
     make_zip "$root/build/win32"
-    make_zip "$again"
+    as_another_builder make_zip "$again"
     local zip=("$root"/build/win32/Kestrune-*-win32.zip)
     cmp "${zip[0]}" "$again/${zip[0]##*/}" ||
         { echo "${zip[0]##*/} differs between two builds" >&2; return 1; }
@@ -295,12 +309,13 @@ portable_tarballs() {
     done
 }
 
-# Builds every portable tarball, and again in other folders to compare, then
-# runs this machine's where nothing of the machine's is
-# (tests/package/portable_runs.sh); the cross stage runs the others.
+# Builds every portable tarball, and again in other folders by another
+# builder to compare, then runs this machine's where nothing of the
+# machine's is (tests/package/portable_runs.sh); the cross stage runs the
+# others.
 check_portable() {
     portable_builds
-    portable_builds -again
+    as_another_builder portable_builds -again
     local tarball folder
     while read -r tarball; do
         folder=$(dirname "$tarball")
@@ -413,7 +428,7 @@ stage_fuzz() {
 }
 
 stage_windows() {
-    install_missing "${packages[@]}" "${test_packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${reproducible_packages[@]}"
     install_windows_tools
     windows_build
 }
@@ -450,7 +465,7 @@ install_cross_compilers() {
 }
 
 stage_portable() {
-    install_missing "${packages[@]}"
+    install_missing "${packages[@]}" "${reproducible_packages[@]}"
     install_cross_compilers "${portable_machines[@]}"
     check_portable
 }
