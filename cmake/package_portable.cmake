@@ -5,18 +5,34 @@
 # folder of that name holding kestrune-cli, linked statically so that it
 # needs nothing of the machine it runs on, its man page, the README's
 # player section as README.txt, the licence and the SHA256SUMS of the four.
-# With SOURCE_DATE_EPOCH set the same commit gives the same bytes.
+# With SOURCE_DATE_EPOCH set the same commit gives the same bytes. For an
+# ARM machine, add its toolchain file (--toolchain cmake/linux-aarch64.cmake
+# or cmake/linux-armhf.cmake).
 option(KESTRUNE_PORTABLE "Link kestrune-cli statically and add the portable target" OFF)
 if(NOT KESTRUNE_PORTABLE)
     return()
 endif()
 
-# A static PIE keeps address space layout randomisation.
-target_link_options(kestrune-cli PRIVATE -static-pie)
+# A static PIE keeps address space layout randomisation. Debian's C library
+# for armhf has no start file for one (rcrt1.o): there the program is
+# linked at a fixed address.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -static-pie KESTRUNE_HAS_STATIC_PIE)
+if(KESTRUNE_HAS_STATIC_PIE)
+    target_link_options(kestrune-cli PRIVATE -static-pie)
+else()
+    target_link_options(kestrune-cli PRIVATE -static)
+endif()
+
+# The machine as players' systems name it; a toolchain file may say
+# otherwise (cmake/linux-armhf.cmake).
+if(NOT DEFINED KESTRUNE_PORTABLE_MACHINE)
+    set(KESTRUNE_PORTABLE_MACHINE ${CMAKE_SYSTEM_PROCESSOR})
+endif()
 
 add_custom_target(portable
     COMMAND ${CMAKE_COMMAND}
-            -DNAME=kestrune-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}
+            -DNAME=kestrune-${PROJECT_VERSION}-linux-${KESTRUNE_PORTABLE_MACHINE}
             -DPROGRAM=$<TARGET_FILE:kestrune-cli>
             -DMAN_PAGE=${PROJECT_BINARY_DIR}/cli/kestrune-cli.1
             -DREADME=${PROJECT_SOURCE_DIR}/README.md

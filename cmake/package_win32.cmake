@@ -24,7 +24,19 @@ install(CODE [[
     file(WRITE "${folder}/SHA256SUMS.txt" "${sums}")
 ]] COMPONENT release_zip)
 
-set(CPACK_GENERATOR ZIP)
+# Packed by cmake/release_zip.cmake, so that one commit gives one zip
+# whoever packs it; without Info-ZIP's zip, CPack packs its own.
+find_program(KESTRUNE_ZIP zip)
+if(KESTRUNE_ZIP)
+    set(CPACK_GENERATOR External)
+    set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/release_zip.cmake)
+    set(CPACK_KESTRUNE_ZIP ${KESTRUNE_ZIP})
+else()
+    message(STATUS "zip not found (Debian: apt-get install zip): the release zip is CPack's, "
+                   "whose times, order and modes depend on the builder")
+    set(CPACK_GENERATOR ZIP)
+endif()
 set(CPACK_PACKAGE_FILE_NAME Kestrune-${PROJECT_VERSION}-win32)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};release_zip;/")

@@ -1,7 +1,8 @@
 # The portable target's script (cmake -P): stages NAME/ in FOLDER and packs
 # it into FOLDER/NAME.tar.gz as GNU tar and gzip allow it reproducibly: the
 # names sorted, every time stamp SOURCE_DATE_EPOCH (else now), owner root,
-# modes without the packer's umask, no name or time in the gzip header.
+# mode 0755 for the program and the folder and 0644 for every other file,
+# whatever the packer's umask left, no name or time in the gzip header.
 set(stage ${FOLDER}/portable_stage)
 set(top ${stage}/${NAME})
 file(REMOVE_RECURSE ${stage})
@@ -37,7 +38,7 @@ set(tarball ${FOLDER}/${NAME}.tar)
 file(REMOVE ${tarball} ${tarball}.gz)
 execute_process(
     COMMAND tar --create --file=${tarball} --directory=${stage} --format=ustar --sort=name
-            --mtime=@${epoch} --owner=0 --group=0 --numeric-owner --mode=u+w,go-w,a+rX ${NAME}
+            --mtime=@${epoch} --owner=0 --group=0 --numeric-owner --mode=a=rX,u+w ${NAME}
     COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND gzip -9n ${tarball} COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "Portable tarball: ${tarball}.gz")

@@ -16,20 +16,29 @@ tools/dev.sh test [STAGE...]
                         windows   the Windows stage, as tools/dev.sh windows
                         release   build optimised, run every test
                         package   build the Debian package, check it with
-                                  lintian (no hardening hint allowed),
-                                  install it, try it and remove it
+                                  lintian (no hardening hint allowed) and
+                                  hardening-check, install it, try it and
+                                  remove it
                         web       build the browser page and drive it in
                                   Chromium and Firefox
-                        portable  build the portable tarball twice and
-                                  compare, run its kestrune-cli on the
-                                  sample in an empty root
+                        portable  build each portable tarball twice and
+                                  compare, run the x86-64 one's
+                                  kestrune-cli on the sample in an empty
+                                  root
+                        cross     cross-build the core, kestrune-cli and
+                                  their tests for aarch64, armhf and s390x
+                                  (big-endian) Linux and run the tests
+                                  under qemu-user, and the ARM tarballs'
+                                  kestrune-cli as the portable stage runs
+                                  the x86-64 one
 tools/dev.sh windows  cross-build Kestrune.exe and kestrune-cli.exe, test them
                       under Wine, build them and the release zip
                       build/win32/Kestrune-*-win32.zip a second time to
                       compare, and drive the programs from the zip
-tools/dev.sh portable build/portable/kestrune-<version>-linux-<machine>.tar.gz:
-                      a static kestrune-cli, its man page, README.txt,
-                      LICENSE and SHA256SUMS
+tools/dev.sh portable build/portable/kestrune-<version>-linux-x86_64.tar.gz,
+                      and build/portable-MACHINE/ ...-linux-MACHINE.tar.gz
+                      for aarch64 and armhf: a static kestrune-cli, its
+                      man page, README.txt, LICENSE and SHA256SUMS
 tools/dev.sh bench    build optimised, natively and for Windows, run the
                       micro benchmarks, then bench/extract.sh: both data
                       sets against gzip -dc, against StormLib's explode,
@@ -58,16 +67,37 @@ packages=(cmake make g++ qt6-base-dev)
 # (install_clang).
 test_packages=(googletest libgtest-dev libbenchmark-dev time xvfb xdotool)
 # The Debian package: rsvg-convert (the icon's test), dpkg-shlibdeps and file
-# (its Depends), lintian, the desktop validators and man.
-package_packages=(librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils man-db)
+# (its Depends), lintian, the desktop validators, man and devscripts'
+# hardening-check.
+package_packages=(librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils man-db
+                  devscripts)
 # StormLib, a peer implode packer and decoder: the oracle test packs with it
 # and the benchmarks race its explode. Neither is shipped.
 peer_packages=(libstorm-dev)
 # The Windows build: MinGW-w64, 32-bit Wine, and for driving the dialog a
 # virtual X server, xdotool and ImageMagick's import; icoutils' wrestool and
-# icotool read the program's resources.
+# icotool read the program's resources; Info-ZIP's zip packs the release zip.
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xdotool icoutils
-                  imagemagick)
+                  imagemagick zip)
+# The second build of a release, in another time zone (as_another_builder).
+reproducible_packages=(tzdata)
+
+# The cross builds for other Linux machines, a row each: the machine as its
+# toolchain file cmake/linux-MACHINE.cmake names it, Debian's package of its
+# cross compiler and the qemu-user program that runs its programs here.
+# Their tests are built against GoogleTest's source. s390x stores its words
+# big end first; no player has one, so it is tested and not shipped.
+cross_machines=(
+    "aarch64 g++-aarch64-linux-gnu   qemu-aarch64-static"
+    "armhf   g++-arm-linux-gnueabihf qemu-arm-static"
+    "s390x   g++-s390x-linux-gnu     qemu-s390x-static"
+)
+# The machines of the portable tarballs cross-built beside this machine's
+# own (an x86-64 PC's).
+portable_machines=(aarch64 armhf)
+# The cross stage: GoogleTest's source, qemu-user and readelf, besides the
+# compilers.
+cross_packages=(cmake make binutils googletest qemu-user-static)
 
 # The browser page: Debian's Emscripten, and for its test Chromium and
 # Firefox driven by puppeteer-core from npm.
@@ -167,7 +197,8 @@ install_windows_tools() {
 
 # Builds the Debian package from the release build and checks it with
 # lintian: no error, and none of its hints about hardening, informational
-# ones included. Then installs, tries and removes it.
+# ones included; then its programs with hardening-check. Then installs, tries
+# and removes it.
 check_package() {
     local dir="$root/build/release"
     rm -f "$dir"/kestrune_*.deb
@@ -183,6 +214,7 @@ check_package() {
         return 1
     fi
     echo "lintian: no error and no hardening hint in ${deb[0]##*/}"
+    sh "$root/tests/package/deb_hardened.sh" "${deb[0]}" "$root/cmake/deb_lintian_overrides"
     bash "$root/tests/package/deb_installs.sh" "${deb[0]}" "$root/samples"
 }
 
@@ -195,20 +227,32 @@ make_zip() {
     with_source_date cmake --build "$1" --target package >/dev/null
 }
 
-# A second build of both programs and of the release zip in another folder
-# must give the same bytes: no time stamp and no build path in them.
+# as_another_builder COMMAND...: runs COMMAND as a second builder of a
+# release would, who differs from the first in each of these settings as
+# well as in the folder built in.
+as_another_builder() {
+    (
+        umask 077                     # what the build makes is its user's only
+        export TZ=Pacific/Kiritimati  # 14 hours ahead of UTC, a day ahead of most
+        "$@"
+    )
+}
+
+# A second build of both programs and of the release zip in another folder,
+# by another builder, must give the same bytes: no time stamp and no build
+# path in them, nothing of the builder's.
 check_reproducible() {
     local again="$root/build/win32-again"
     rm -rf "$again"
-    cmake -S "$root" -B "$again" -DKESTRUNE_WERROR=ON -DBUILD_TESTING=OFF \
+    as_another_builder cmake -S "$root" -B "$again" -DKESTRUNE_WERROR=ON -DBUILD_TESTING=OFF \
         "${windows_options[@]}" >/dev/null
-    cmake --build "$again" -j "$jobs" >/dev/null
+    as_another_builder cmake --build "$again" -j "$jobs" >/dev/null
     for program in ui/win32/Kestrune.exe cli/kestrune-cli.exe; do
         cmp "$root/build/win32/$program" "$again/$program" ||
             { echo "$program differs between two builds" >&2; return 1; }
     done
     make_zip "$root/build/win32"
-    make_zip "$again"
+    as_another_builder make_zip "$again"
     local zip=("$root"/build/win32/Kestrune-*-win32.zip)
     cmp "${zip[0]}" "$again/${zip[0]##*/}" ||
         { echo "${zip[0]##*/} differs between two builds" >&2; return 1; }
@@ -236,23 +280,62 @@ windows_build() {
 portable_options=(-DCMAKE_BUILD_TYPE=Release -DKESTRUNE_PORTABLE=ON -DKESTRUNE_GUI=OFF
                   -DBUILD_TESTING=OFF -DKESTRUNE_BENCHMARKS=OFF)
 
-# portable_build NAME: the portable tarball in build/NAME.
+# portable_build NAME [MACHINE]: the portable tarball in build/NAME, for
+# MACHINE with its toolchain file, else for this machine.
 portable_build() {
-    build "$1" "${portable_options[@]}" >/dev/null
+    local toolchain=()
+    [ -z "${2:-}" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/linux-$2.cmake")
+    build "$1" "${portable_options[@]}" "${toolchain[@]}" >/dev/null
     rm -f "$root/build/$1"/kestrune-*-linux-*.tar.gz
     with_source_date cmake --build "$root/build/$1" --target portable >/dev/null
 }
 
-# Builds the portable tarball, and again in another folder to compare, then
-# runs it where nothing of the machine's is (tests/package/portable_runs.sh).
+# portable_builds [SUFFIX]: every portable tarball: this machine's in
+# build/portableSUFFIX, the others in build/portable-MACHINESUFFIX.
+portable_builds() {
+    local suffix=${1:-} machine
+    portable_build "portable$suffix"
+    for machine in "${portable_machines[@]}"; do
+        portable_build "portable-$machine$suffix" "$machine"
+    done
+}
+
+# The portable tarballs that portable_builds made.
+portable_tarballs() {
+    local machine
+    ls "$root"/build/portable/kestrune-*-linux-*.tar.gz
+    for machine in "${portable_machines[@]}"; do
+        ls "$root/build/portable-$machine"/kestrune-*-linux-*.tar.gz
+    done
+}
+
+# Builds every portable tarball, and again in other folders by another
+# builder to compare, then runs this machine's where nothing of the
+# machine's is (tests/package/portable_runs.sh); the cross stage runs the
+# others.
 check_portable() {
-    portable_build portable
-    portable_build portable-again
-    local tarball=("$root"/build/portable/kestrune-*-linux-*.tar.gz)
-    cmp "${tarball[0]}" "$root/build/portable-again/${tarball[0]##*/}" ||
-        { echo "${tarball[0]##*/} differs between two builds" >&2; return 1; }
-    echo "${tarball[0]##*/}: byte-identical in a second build"
-    bash "$root/tests/package/portable_runs.sh" "${tarball[0]}" "$root/samples"
+    portable_builds
+    as_another_builder portable_builds -again
+    local tarball folder
+    while read -r tarball; do
+        folder=$(dirname "$tarball")
+        cmp "$tarball" "$folder-again/${tarball##*/}" ||
+            { echo "${tarball##*/} differs between two builds" >&2; return 1; }
+        echo "${tarball##*/}: byte-identical in a second build"
+    done < <(portable_tarballs)
+    bash "$root/tests/package/portable_runs.sh" "$(portable_tarballs | head -n 1)" "$root/samples"
+}
+
+# The core, kestrune-cli and their tests, optimised, without the dialog or
+# the benchmarks.
+cross_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DKESTRUNE_GUI=OFF
+               -DKESTRUNE_BENCHMARKS=OFF)
+
+# cross_test MACHINE: builds build/cross-MACHINE and runs its tests under
+# the toolchain file's emulator.
+cross_test() {
+    build "cross-$1" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/linux-$1.cmake" "${cross_options[@]}"
+    run_tests "cross-$1"
 }
 
 # run_fuzzer TARGET SECONDS MAX_LEN: one libFuzzer target over its corpus in
@@ -333,7 +416,7 @@ web_test() {
 }
 
 # The stages of tools/dev.sh test, in the order they run.
-stages=(sanitize fuzz windows release package web portable)
+stages=(sanitize fuzz windows release package web portable cross)
 
 stage_sanitize() {
     install_test_tools
@@ -348,7 +431,7 @@ stage_fuzz() {
 }
 
 stage_windows() {
-    install_missing "${packages[@]}" "${test_packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${reproducible_packages[@]}"
     install_windows_tools
     windows_build
 }
@@ -371,9 +454,41 @@ stage_web() {
     web_test
 }
 
+# install_cross_compilers [MACHINE...]: the cross compilers of those
+# machines of cross_machines, or of all of them.
+install_cross_compilers() {
+    local wanted=("$@") row machine compiler compilers=()
+    for row in "${cross_machines[@]}"; do
+        read -r machine compiler _ <<<"$row"
+        if [ ${#wanted[@]} -eq 0 ] || [[ " ${wanted[*]} " == *" $machine "* ]]; then
+            compilers+=("$compiler")
+        fi
+    done
+    install_missing "${compilers[@]}"
+}
+
 stage_portable() {
-    install_missing "${packages[@]}"
+    install_missing "${packages[@]}" "${reproducible_packages[@]}"
+    install_cross_compilers "${portable_machines[@]}"
     check_portable
+}
+
+# Each machine's tests under its emulator; then each portable tarball's
+# kestrune-cli, as built by the portable stage (or now), in an empty root
+# under the same emulator.
+stage_cross() {
+    install_missing "${cross_packages[@]}"
+    install_cross_compilers
+    local row machine qemu
+    for row in "${cross_machines[@]}"; do
+        read -r machine _ qemu <<<"$row"
+        cross_test "$machine"
+        if [[ " ${portable_machines[*]} " == *" $machine "* ]]; then
+            portable_build "portable-$machine" "$machine"
+            bash "$root/tests/package/portable_runs.sh" \
+                "$root/build/portable-$machine"/kestrune-*-linux-*.tar.gz "$root/samples" "$qemu"
+        fi
+    done
 }
 
 # run_stages [STAGE...]: the named stages in their order, or all of them.
@@ -418,8 +533,9 @@ windows)
     ;;
 portable)
     install_missing "${packages[@]}"
-    portable_build portable
-    ls "$root"/build/portable/kestrune-*-linux-*.tar.gz
+    install_cross_compilers "${portable_machines[@]}"
+    portable_builds
+    portable_tarballs
     ;;
 fuzz)
     install_missing "${packages[@]}" "${test_packages[@]}"

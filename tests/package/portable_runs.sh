@@ -4,8 +4,10 @@
 # and that kestrune-cli in an empty root, a folder holding only it and the
 # sample, extracts the sample to its checksums. Where chroot is refused (not
 # root, or a container without the right), that run is skipped with the
-# reason.
-#   portable_runs.sh kestrune-VERSION-linux-MACHINE.tar.gz SAMPLES
+# reason. A kestrune-cli for another machine runs under EMULATOR, a
+# statically linked qemu-user program (qemu-aarch64-static), which is put
+# into the empty root beside it.
+#   portable_runs.sh kestrune-VERSION-linux-MACHINE.tar.gz SAMPLES [EMULATOR]
 set -eu
 tarball=$(realpath "$1")
 samples=$(realpath "$2")
@@ -15,6 +17,11 @@ fail() {
     echo "portable_runs: $*" >&2
     exit 1
 }
+
+emulator=
+if [ -n "${3:-}" ]; then
+    emulator=$(command -v "$3") || fail "no emulator $3 (Debian: apt-get install qemu-user-static)"
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,7 +44,12 @@ fi
 
 mkdir "$work/root"
 cp "$work/$name/kestrune-cli" "$samples/PACKED.DAT" "$work/root/"
-if ! chroot "$work/root" /kestrune-cli --version >"$work/version" 2>"$work/refused"; then
+run=/kestrune-cli
+if [ -n "$emulator" ]; then
+    cp "$emulator" "$work/root/emulator"
+    run="/emulator /kestrune-cli"
+fi
+if ! chroot "$work/root" $run --version >"$work/version" 2>"$work/refused"; then
     if grep -q '^chroot: cannot change root directory' "$work/refused"; then
         echo "portable_runs: SKIPPED the run in an empty root: $(cat "$work/refused")"
         exit 0
@@ -45,7 +57,7 @@ if ! chroot "$work/root" /kestrune-cli --version >"$work/version" 2>"$work/refus
     cat "$work/refused" >&2
     fail "kestrune-cli --version fails in an empty root"
 fi
-chroot "$work/root" /kestrune-cli -q /PACKED.DAT /out >/dev/null
+chroot "$work/root" $run -q /PACKED.DAT /out >/dev/null
 (cd "$work/root/out" && sha256sum -c --quiet "$samples/SHA256SUMS") ||
     fail "the files extracted in an empty root do not match samples/SHA256SUMS"
-echo "portable_runs: $name.tar.gz: $(cat "$work/version") extracts the sample in an empty root"
+echo "portable_runs: $name.tar.gz: $(cat "$work/version") extracts the sample in an empty root${emulator:+ under ${emulator##*/}}"
