@@ -3,8 +3,8 @@
 #   cmake --build build/portable --target portable
 # writes kestrune-<version>-linux-<machine>.tar.gz into the build folder: a
 # folder of that name holding kestrune-cli, linked statically so that it
-# needs nothing of the machine it runs on, its man page, the README's
-# player section as README.txt, the licence and the SHA256SUMS of the four.
+# needs nothing of the machine it runs on, its man page, a README.txt of
+# its own, the licence and the SHA256SUMS of the four.
 # With SOURCE_DATE_EPOCH set the same commit gives the same bytes. For an
 # ARM machine, add its toolchain file (--toolchain cmake/linux-aarch64.cmake
 # or cmake/linux-armhf.cmake).
@@ -35,7 +35,9 @@ add_custom_target(portable
             -DNAME=kestrune-${PROJECT_VERSION}-linux-${KESTRUNE_PORTABLE_MACHINE}
             -DPROGRAM=$<TARGET_FILE:kestrune-cli>
             -DMAN_PAGE=${PROJECT_BINARY_DIR}/cli/kestrune-cli.1
-            -DREADME=${PROJECT_SOURCE_DIR}/README.md
+            -DREADME=${PROJECT_SOURCE_DIR}/res/portable/README.txt
+            -DPROJECT_VERSION=${PROJECT_VERSION}
+            -DMACHINE=${KESTRUNE_PORTABLE_MACHINE}
             -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
             -DSTRIP=${CMAKE_STRIP}
             -DFOLDER=${PROJECT_BINARY_DIR}

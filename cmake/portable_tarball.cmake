@@ -7,20 +7,17 @@ set(stage ${FOLDER}/portable_stage)
 set(top ${stage}/${NAME})
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${top})
-file(COPY ${PROGRAM} ${MAN_PAGE} DESTINATION ${top})
+file(COPY ${PROGRAM} DESTINATION ${top})
 execute_process(COMMAND ${STRIP} ${top}/kestrune-cli COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${LICENSE} ${top}/LICENSE COPYONLY)
 
-# The player's part of the README: its opening and its first section, up to
-# the second.
-file(READ ${README} readme)
-string(FIND "${readme}" "\n## " first)
-math(EXPR after_first "${first} + 4")
-string(SUBSTRING "${readme}" ${after_first} -1 rest)
-string(FIND "${rest}" "\n## " second)
-math(EXPR length "${after_first} + ${second} + 1")
-string(SUBSTRING "${readme}" 0 ${length} player)
-file(WRITE ${top}/README.txt "${player}")
+# The tarball's own README.txt, for a player with this folder alone.
+configure_file(${README} ${top}/README.txt @ONLY)
+
+# The man page names only what is shipped: this folder has no dialog.
+file(READ ${MAN_PAGE} man_page)
+string(REPLACE ".BR kestrune (1),\n" "" man_page "${man_page}")
+file(WRITE ${top}/kestrune-cli.1 "${man_page}")
 
 set(sums "")
 foreach(file LICENSE README.txt kestrune-cli kestrune-cli.1)

@@ -38,6 +38,14 @@ LIST
 diff -u "$work/expected" "$work/members" || fail "the tarball's members differ from the list (- wanted, + found)"
 tar -xzf "$tarball" -C "$work"
 (cd "$work/$name" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match the files"
+# What README.txt tells the player to type works in this folder, and the
+# man page sends nobody to a program that is not here.
+for command in "./kestrune-cli" "man -l kestrune-cli.1" "sha256sum -c SHA256SUMS"; do
+    grep -qF "$command" "$work/$name/README.txt" || fail "README.txt does not say '$command'"
+done
+if grep -q '^\.BR kestrune (1)' "$work/$name/kestrune-cli.1"; then
+    fail "the man page names kestrune(1), which the tarball does not hold"
+fi
 if readelf --program-headers "$work/$name/kestrune-cli" | grep -q INTERP; then
     fail "kestrune-cli needs a program interpreter: it is not linked statically"
 fi
