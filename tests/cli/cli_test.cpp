@@ -229,8 +229,8 @@ TEST_F(Cli, FileFailures) {
         {"ParentIsAFile",
          {archive, regularFile + "/sub"},
          "",
-         "kestrune-cli: cannot create folder '" + regularFile + "/sub': " + std::strerror(ENOTDIR) +
-             "\n"},
+         EXTRACT_FAILED + " (cannot create folder '" + regularFile + "/sub': " +
+             std::strerror(ENOTDIR) + ")\n"},
         {"EmptyArchivePath",
          {"", dir / "new"},
          "",
