@@ -287,8 +287,13 @@ void tcQtDialogWindow::ShowWarningBox(std::string_view text, std::string_view ca
                                       std::string_view details) {
     QMessageBox box(QMessageBox::Warning, FromLocal(caption), FromLocal(text), QMessageBox::Ok,
                     this);
-    if (!details.empty()) {
-        box.setDetailedText(FromLocal(details));
+    // Qt's box sets the informative text apart from the text by a gap, as
+    // the blank line does elsewhere.
+    box.setInformativeText(FromLocal(details));
+    // A path that looks like markup is still a path. The box's own setting
+    // leaves the informative text as it guesses, so each label is told.
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
     }
     box.exec();
 }

@@ -75,10 +75,14 @@ void tcWin32DialogWindow::SetProgressPos(int id, std::int32_t pos) {
     UpdateWindow(GetDlgItem(m_hWnd, id));
 }
 
-// The box has no room for the cause; README.txt tells players how to read it.
 void tcWin32DialogWindow::ShowWarningBox(std::string_view text, std::string_view caption,
-                                         std::string_view) {
-    MessageBoxW(m_hWnd, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(),
+                                         std::string_view details) {
+    std::string shown(text);
+    if (!details.empty()) {
+        shown += "\n\n";
+        shown += details;
+    }
+    MessageBoxW(m_hWnd, WideFromUtf8(shown).c_str(), WideFromUtf8(caption).c_str(),
                 MB_OK | MB_ICONWARNING);
 }
 

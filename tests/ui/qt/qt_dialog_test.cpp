@@ -399,7 +399,7 @@ void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen() {
     if (folderUnderTheName) {
         std::filesystem::create_directory(dir / "ARCH3D.BSA");
     }
-    // The box keeps its fixed text; its details are the cause that the
+    // The box keeps its fixed text; below it stands the cause that the
     // command reports.
     tcRecordingHost host(dir / "PACKED.DAT", dir.Path().string());
     const std::string cause = OnExtract(host).cause;
@@ -420,7 +420,11 @@ void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen() {
             QCOMPARE(box->windowTitle(), QString("Extract failed"));
             QCOMPARE(box->text(), Local(std::string(EXTRACT_FAILED_TEXT)));
             QCOMPARE(box->icon(), QMessageBox::Warning);
-            QCOMPARE(box->detailedText(), Local(cause));
+            QCOMPARE(box->informativeText(), Local(cause));
+            QCOMPARE(box->detailedText(), QString()); // no button to press for it
+            auto* below = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+            QVERIFY(below && below->isVisible());
+            QCOMPARE(below->textFormat(), Qt::PlainText);
             QVERIFY(!Control<QPushButton>(window, IDCANCEL).isEnabled());
             warned = true;
             QTest::keyClick(box, Qt::Key_Return);
