@@ -6,6 +6,7 @@
 
 #include "archive/archive_locator.h"
 #include "archive/extract_command.h"
+#include "archive/shown_text.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_templates.h"
 #include "ui/resource.h"
@@ -76,7 +77,7 @@ void CExtractDlg::OnExtract() {
 // Each picker opens where the path in its field, as the user sees it, points:
 // the archive's folder, or the output folder itself.
 void CExtractDlg::OnBrowseSource() {
-    const std::string archive = Window().GetItemText(IDC_SOURCE_PATH);
+    const std::string archive = HeldText(Window(), IDC_SOURCE_PATH, m_strSourcePath);
     const std::string startFolder = archive.empty() ? "" : ArchiveFolder(archive);
     if (const auto path = Window().PickOpenFile(SOURCE_PICKER_SETTINGS, startFolder)) {
         TakeArchive(*path);
@@ -84,7 +85,7 @@ void CExtractDlg::OnBrowseSource() {
 }
 
 void CExtractDlg::OnBrowseOutput() {
-    const std::string startFolder = Window().GetItemText(IDC_OUTPUT_FOLDER);
+    const std::string startFolder = HeldText(Window(), IDC_OUTPUT_FOLDER, m_strOutputFolder);
     if (const auto folder = Window().PickFolder(OUTPUT_PICKER_TITLE, startFolder)) {
         m_strOutputFolder = *folder;
         UpdateData(false);
@@ -135,7 +136,9 @@ void CExtractDlg::EnableClose(bool on) {
     m_btnClose.EnableWindow(on);
 }
 
+// The texts name paths as the core quotes them, raw; they are shown as
+// every host shows a path.
 void CExtractDlg::ShowWarning(std::string_view text, std::string_view caption,
                               std::string_view details) {
-    Window().ShowWarningBox(text, caption, details);
+    Window().ShowWarningBox(Escaped(text), caption, Escaped(details));
 }

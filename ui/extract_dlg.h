@@ -21,6 +21,10 @@ inline constexpr std::string_view ARCHIVE_NOT_FOUND_CAPTION = "PACKED.DAT not fo
 // The members hold the fields as the dialog last read them (at each Extract)
 // or as a pick set them since; every transfer into the dialog rewrites all
 // three bound texts, so a pick also puts the other field's stored value back.
+// The fields and the label show their members escaped (DDX_Text), and a
+// member keeps its bytes while its field shows them so: a path that is not
+// UTF-8, or that holds an invisible format character, reaches the Extract
+// command as it came, and is seen for what it is.
 //
 // The archive field also takes the path that the program was started with
 // and paths dropped onto the dialog; a folder among them stands for the

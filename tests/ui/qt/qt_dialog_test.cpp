@@ -19,14 +19,18 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "archive/extract_command.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/sample_digests.h"
 #include "tests/support/sha256.h"
+#include "tests/support/tmpfs.h"
 #include "tools/implode/archive_builder.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_templates.h"
@@ -151,6 +155,8 @@ private slots:
     void EnterInAFieldExtracts();
     void RefusalsWarnAndTheDialogStaysOpen_data();
     void RefusalsWarnAndTheDialogStaysOpen();
+    void WhatEachFailureShows_data();
+    void WhatEachFailureShows();
     void EndsTheModalRun_data();
     void EndsTheModalRun();
     void ArgumentFillsTheFields_data();
@@ -436,6 +442,138 @@ void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen() {
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     QCOMPARE(dialog.DoModal(), IDCANCEL);
+}
+
+void tcQtDialogTest::WhatEachFailureShows_data() {
+    // Paths are under the fixture's folder, as bytes; the causes begin with
+    // it where they say "@/".
+    QTest::addColumn<QByteArray>("folder"); // holds the archive
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("dropped");       // else the program's argument
+    QTest::addColumn<QByteArray>("output");  // typed over the folder field's text, if not empty
+    QTest::addColumn<bool>("unwritable");    // the output folder takes no file
+    QTest::addColumn<QByteArray>("shown");   // the archive field's text
+    QTest::addColumn<QByteArray>("cause");   // how the box's text below the fixed one begins
+    QTest::addColumn<QByteArray>("written"); // where both files are afterwards
+    QTest::newRow("damaged") << QByteArray("dam\xe2\x80\xae"
+                                           "aged")
+                             << true << false << QByteArray() << false
+                             << QByteArray("dam\\u{202E}aged/PACKED.DAT")
+                             << QByteArray(
+                                    "ARCH3D.BSA: the archive is damaged in chunk 1 of 1: Bad "
+                                    "second header byte (offset ")
+                             << QByteArray();
+    QTest::newRow("missing folder made")
+        << QByteArray("made") << false << false << QByteArray("new/out") << false
+        << QByteArray("made/PACKED.DAT") << QByteArray() << QByteArray("new/out");
+    QTest::newRow("unwritable folder")
+        << QByteArray("ro-archive") << false << false << QByteArray("ro") << true
+        << QByteArray("ro-archive/PACKED.DAT") << QByteArray("cannot create '@/ro/ARCH3D.BSA': ")
+        << QByteArray();
+    QTest::newRow("trailing space")
+        << QByteArray("space") << false << false << QByteArray("out ") << false
+        << QByteArray("space/PACKED.DAT")
+        << QByteArray(
+               "cannot use folder '@/out ': 'out ' ends in a space, which Windows would drop")
+        << QByteArray();
+    QTest::newRow("not UTF-8, the argument")
+        << QByteArray("lat\xe9") << false << false << QByteArray() << false
+        << QByteArray("lat\\xe9/PACKED.DAT") << QByteArray() << QByteArray("lat\xe9");
+    QTest::newRow("not UTF-8, dropped")
+        << QByteArray("drop\xe9") << false << true << QByteArray() << false
+        << QByteArray("drop\\xe9/PACKED.DAT") << QByteArray() << QByteArray("drop\xe9");
+    QTest::newRow("a U+202E folder") << QByteArray("Arena\xe2\x80\xae"
+                                                   "2")
+                                     << false << false << QByteArray() << false
+                                     << QByteArray("Arena\\u{202E}2/PACKED.DAT") << QByteArray()
+                                     << QByteArray("Arena\xe2\x80\xae"
+                                                   "2");
+}
+
+// What the player sees for each way an extraction goes out of the ordinary:
+// paths escaped in the fields and the box, the cause below the box's fixed
+// text, and the files where the paths, taken byte for byte, lead.
+void tcQtDialogTest::WhatEachFailureShows() {
+    QFETCH(QByteArray, folder);
+    QFETCH(bool, damaged);
+    QFETCH(bool, dropped);
+    QFETCH(QByteArray, output);
+    QFETCH(bool, unwritable);
+    QFETCH(QByteArray, shown);
+    QFETCH(QByteArray, cause);
+    QFETCH(QByteArray, written);
+    const tcTempDir dir;
+    const std::string root = dir.Path().string();
+    const auto at = [&](const QByteArray& name) { return root + "/" + name.toStdString(); };
+    const tcBytes snd = PatternBytes(300, 45);
+    std::filesystem::create_directory(at(folder));
+    WriteFile(at(folder) + "/PACKED.DAT",
+              BuildArchive({damaged ? tcEntrySpec{"ARCH3D.BSA", 1, Chunk({0x00, 0x0C})}
+                                    : ImplodedEntry("ARCH3D.BSA", PatternBytes(700, 44)),
+                            ImplodedEntry("DAGGER.SND", snd)}));
+    std::optional<tcTmpfs> readOnly;
+    if (unwritable) {
+        std::filesystem::create_directory(at(output));
+        if (::geteuid() != 0) {
+            std::filesystem::permissions(at(output), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_exec);
+        } else if (const auto refused = tcTmpfs::Mount(at(output), 64 * 1024, readOnly);
+                   refused || !readOnly->RemountReadOnly()) {
+            QSKIP("as root only a read-only mount takes no file, and there is none");
+        }
+    }
+    CExtractDlg dialog(m_windows, dropped ? "" : at(folder));
+    bool warned = false;
+    WhenUp([&](QWidget& window) {
+        if (dropped) {
+            QMimeData files;
+            files.setUrls({QUrl::fromEncoded(
+                "file://" + QByteArray::fromStdString(at(folder)).toPercentEncoding("/"))});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(&window, &enter);
+            QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&window, &drop);
+        }
+        QCOMPARE(Text(window, IDC_SOURCE_PATH), QString::fromUtf8(at(shown)));
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER),
+                 QString::fromUtf8(at(shown.left(shown.lastIndexOf('/')))));
+        if (!output.isEmpty()) {
+            Control<QLineEdit>(window, IDC_OUTPUT_FOLDER).setText(QString::fromUtf8(at(output)));
+        }
+        const auto checkTheBox = [&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QString("Extract failed"));
+            QCOMPARE(box->text(), QString::fromUtf8(EXTRACT_FAILED_TEXT.data()));
+            const QString below = box->informativeText();
+            QVERIFY2(below.startsWith(
+                         QString::fromUtf8(cause).replace("@", QString::fromStdString(root))),
+                     qPrintable(below));
+            QVERIFY2(!below.contains(QChar(0x202E)), qPrintable(below));
+            if (damaged) {
+                QVERIFY2(
+                    below.endsWith("; get PACKED.DAT again from the game's installer or store"),
+                    qPrintable(below));
+            }
+            warned = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        if (!cause.isEmpty()) {
+            WhenUp(checkTheBox);
+        }
+        QTest::mouseClick(&Control<QPushButton>(window, IDOK), Qt::LeftButton);
+        QCOMPARE(warned, !cause.isEmpty());
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+    if (!written.isEmpty()) {
+        QVERIFY(ReadFile(at(written) + "/DAGGER.SND") == snd);
+    }
+    QVERIFY(!std::filesystem::exists(at("out")));
+    if (unwritable && !readOnly) {
+        std::filesystem::permissions(at(output), std::filesystem::perms::owner_all);
+    }
 }
 
 void tcQtDialogTest::EndsTheModalRun_data() {
