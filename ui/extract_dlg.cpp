@@ -97,8 +97,20 @@ void CExtractDlg::OnDropFiles(const std::vector<std::string>& paths) {
     TakeArchive(paths.front());
 }
 
-// Whether the folder field is empty is judged by what the user sees in it,
-// whatever its member holds.
+// Only the folder field changes: a transfer would put the archive member,
+// which the typing has left behind, back into the archive field. A typed
+// folder is not searched, which would rewrite what the user is typing.
+void CExtractDlg::OnKillFocus(int id) {
+    if (id != IDC_SOURCE_PATH || !FolderFieldIsFree()) {
+        return;
+    }
+    const std::string archive = HeldText(Window(), IDC_SOURCE_PATH, m_strSourcePath);
+    if (!archive.empty() && LocateArchive(archive).operand == tcArchiveOperand::File) {
+        FillFolderFrom(archive);
+        Window().SetItemText(IDC_OUTPUT_FOLDER, m_strFilledFolder);
+    }
+}
+
 void CExtractDlg::TakeArchive(std::string_view path) {
     const tcArchiveLocation location = LocateArchive(path);
     if (location.operand == tcArchiveOperand::NoneInFolder) {
@@ -106,10 +118,21 @@ void CExtractDlg::TakeArchive(std::string_view path) {
         return;
     }
     m_strSourcePath = location.archive;
-    if (Window().GetItemText(IDC_OUTPUT_FOLDER).empty()) {
-        m_strOutputFolder = ArchiveFolder(m_strSourcePath);
+    if (FolderFieldIsFree()) {
+        FillFolderFrom(m_strSourcePath);
     }
     UpdateData(false);
+}
+
+// Judged by what the user sees in the field, whatever its member holds.
+bool CExtractDlg::FolderFieldIsFree() const {
+    const std::string shown = Window().GetItemText(IDC_OUTPUT_FOLDER);
+    return shown.empty() || shown == m_strFilledFolder;
+}
+
+void CExtractDlg::FillFolderFrom(const std::string& archive) {
+    m_strOutputFolder = ArchiveFolder(archive);
+    m_strFilledFolder = Escaped(m_strOutputFolder);
 }
 
 tcExtractPaths CExtractDlg::FetchPaths() {

@@ -29,6 +29,11 @@ inline constexpr std::string_view ARCHIVE_NOT_FOUND_CAPTION = "PACKED.DAT not fo
 // The archive field also takes the path that the program was started with
 // and paths dropped onto the dialog; a folder among them stands for the
 // PACKED.DAT inside it.
+//
+// An archive taken so, or typed and left, fills the folder field with the
+// archive's folder while the field is free: empty, or still showing what the
+// dialog last filled it with, so that a later archive moves it along. A
+// folder the user typed or picked stays.
 class CExtractDlg : public CDialog, public IExtractHost {
 public:
     // `fileName`: the archive or folder named when the program was started,
@@ -43,6 +48,7 @@ public:
     void OnBrowseSource();
     void OnBrowseOutput();
     void OnDropFiles(const std::vector<std::string>& paths) override;
+    void OnKillFocus(int id) override;
 
     tcExtractPaths FetchPaths() override;
     void ShowFileName(std::string_view name) override;
@@ -64,6 +70,9 @@ protected:
 
 private:
     void TakeArchive(std::string_view path);
+    bool FolderFieldIsFree() const;
+    void FillFolderFrom(const std::string& archive);
 
     std::string m_strFileName;
+    std::string m_strFilledFolder; // as the folder field showed it when the dialog filled it
 };

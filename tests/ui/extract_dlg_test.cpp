@@ -225,6 +225,100 @@ TEST_F(ExtractDialog, ArchiveFromTheArgumentADropOrThePicker) {
     }
 }
 
+// A typed archive path, once the user leaves its field, fills the folder
+// field as a picked one does, while that field is free: empty, or still
+// showing what the dialog filled it with.
+TEST(ExtractDialogFocus, LeavingTheArchiveFieldFillsAFreeFolderField) {
+    const tcTempDir dir;
+    const std::string arena = dir / "Arena2", other = dir / "other";
+    fs::create_directory(arena);
+    fs::create_directory(other);
+    WriteFile(arena + "/PACKED.DAT", {1});
+    WriteFile(other + "/PACKED.DAT", {1});
+    enum class tcStep {
+        TypeArchive,
+        TypeFolder,
+        LeaveArchive,
+        LeaveFolder,
+        PickArchive,
+        PickFolder
+    };
+    struct tcAct {
+        tcStep step;
+        std::string text; // what is typed or picked
+    };
+    using enum tcStep;
+    struct {
+        const char* name;
+        std::string argument;
+        std::vector<tcAct> acts;
+        std::string folder; // what the folder field shows afterwards
+    } const cases[] = {
+        {"Typed", "", {{TypeArchive, arena + "/PACKED.DAT"}, {LeaveArchive, ""}}, arena},
+        {"TypedMissing",
+         "",
+         {{TypeArchive, dir / "gone/PACKED.DAT"}, {LeaveArchive, ""}},
+         dir / "gone"},
+        {"NotLeft", "", {{TypeArchive, arena + "/PACKED.DAT"}}, ""},
+        {"OtherFieldLeft", "", {{TypeArchive, arena + "/PACKED.DAT"}, {LeaveFolder, ""}}, ""},
+        {"NothingTyped", "", {{LeaveArchive, ""}}, ""},
+        {"AFolderTyped", "", {{TypeArchive, arena}, {LeaveArchive, ""}}, ""},
+        {"FolderTypedFirst",
+         "",
+         {{TypeFolder, "mine"}, {TypeArchive, arena + "/PACKED.DAT"}, {LeaveArchive, ""}},
+         "mine"},
+        {"FolderPickedFirst",
+         "",
+         {{PickFolder, "/picked"}, {TypeArchive, arena + "/PACKED.DAT"}, {LeaveArchive, ""}},
+         "/picked"},
+        {"FollowsTheArgumentsArchive",
+         arena,
+         {{TypeArchive, other + "/PACKED.DAT"}, {LeaveArchive, ""}},
+         other},
+        {"APickAfterwardsMovesIt",
+         "",
+         {{TypeArchive, arena + "/PACKED.DAT"},
+          {LeaveArchive, ""},
+          {PickArchive, other + "/PACKED.DAT"}},
+         other},
+        {"AFolderTypedOverTheFilledOneStays",
+         "",
+         {{TypeArchive, arena + "/PACKED.DAT"},
+          {LeaveArchive, ""},
+          {TypeFolder, "mine"},
+          {TypeArchive, other + "/PACKED.DAT"},
+          {LeaveArchive, ""}},
+         "mine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tcFakeWindowSystem system;
+        CExtractDlg dialog(system, c.argument);
+        std::string shown;
+        system.scripts.push_back([&](CDialog&, tcFakeWindow& window) {
+            for (const auto& [step, text] : c.acts) {
+                switch (step) {
+                case TypeArchive: window.Type(IDC_SOURCE_PATH, text); break;
+                case TypeFolder: window.Type(IDC_OUTPUT_FOLDER, text); break;
+                case LeaveArchive: dialog.OnKillFocus(IDC_SOURCE_PATH); break;
+                case LeaveFolder: dialog.OnKillFocus(IDC_OUTPUT_FOLDER); break;
+                case PickArchive:
+                    window.picks = {text};
+                    dialog.OnBrowseSource();
+                    break;
+                case PickFolder:
+                    window.picks = {text};
+                    dialog.OnBrowseOutput();
+                    break;
+                }
+            }
+            shown = window.Control(IDC_OUTPUT_FOLDER).text;
+        });
+        dialog.DoModal();
+        EXPECT_EQ(shown, c.folder);
+    }
+}
+
 class ExtractRun : public ExtractDialog {
 protected:
     void SetUp() override { fs::create_directory(Output()); }

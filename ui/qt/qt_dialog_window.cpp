@@ -174,7 +174,10 @@ void tcQtDialogWindow::CreateControls() {
             widget = button;
             break;
         }
-        case tcControlClass::Edit: widget = new QLineEdit(FromUtf8(control.text), this); break;
+        case tcControlClass::Edit:
+            widget = new QLineEdit(FromUtf8(control.text), this);
+            widget->installEventFilter(this); // for its focus
+            break;
         case tcControlClass::Static:
             if ((control.style & STATIC_TYPE_MASK) == STATIC_ICON) {
                 // An icon control takes the size of the system's large icon.
@@ -236,10 +239,12 @@ int tcQtDialogWindow::RunModal() {
                                         QGuiApplication::primaryScreen()->availableGeometry()));
     }
     m_dialog.Attach(*this);
+    m_bRunning = true;
     if (m_dialog.OnInitDialog() && m_firstTabStop) {
         m_firstTabStop->setFocus();
     }
     const int result = exec();
+    m_bRunning = false;
     m_dialog.Detach();
     return result;
 }
@@ -405,6 +410,19 @@ void tcQtDialogWindow::EndDialog(int result) {
 
 void tcQtDialogWindow::reject() {
     m_dialog.OnCommand(IDCANCEL);
+}
+
+// Qt tells a widget, not its window, that it lost the focus. Once the run
+// is over the dialog has gone from the window, and hears of nothing.
+bool tcQtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && m_bRunning) {
+        for (const auto& [id, widget] : m_items) {
+            if (widget == watched) {
+                m_dialog.OnKillFocus(id);
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // Styles draw the focus frame only once the keyboard has moved the focus,

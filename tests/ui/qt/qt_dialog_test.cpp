@@ -162,6 +162,8 @@ private slots:
     void ArgumentFillsTheFields_data();
     void ArgumentFillsTheFields();
     void DroppedFolderFillsTheFields();
+    void LeavingATypedArchiveFillsTheFolderField_data();
+    void LeavingATypedArchiveFillsTheFolderField();
     void FilePickerIsConfigured();
     void FolderPickerIsConfigured();
     void PickersWriteNoSettings();
@@ -649,6 +651,41 @@ void tcQtDialogTest::DroppedFolderFillsTheFields() {
         QVERIFY(drop.isAccepted());
         QCOMPARE(Text(window, IDC_SOURCE_PATH), Local(dir / "Arena2/PACKED.DAT"));
         QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(dir / "Arena2"));
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+}
+
+void tcQtDialogTest::LeavingATypedArchiveFillsTheFolderField_data() {
+    QTest::addColumn<bool>("byExtract"); // else by Tab
+    QTest::newRow("Tab") << false;
+    QTest::newRow("a click on Extract") << true;
+}
+
+// Typed into the archive field, the archive's path fills the empty folder
+// field once the focus leaves, also for the click on Extract, which takes
+// the focus before it acts.
+void tcQtDialogTest::LeavingATypedArchiveFillsTheFolderField() {
+    QFETCH(bool, byExtract);
+    const tcTempDir dir;
+    const tcBytes snd = PatternBytes(300, 46);
+    WriteFile(dir / "PACKED.DAT", BuildArchive({ImplodedEntry("ARCH3D.BSA", PatternBytes(700, 47)),
+                                                ImplodedEntry("DAGGER.SND", snd)}));
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto& archive = Control<QLineEdit>(window, IDC_SOURCE_PATH);
+        archive.setFocus();
+        QTest::keyClicks(&archive, Local(dir / "PACKED.DAT"));
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), QString());
+        if (byExtract) {
+            QTest::mouseClick(&Control<QPushButton>(window, IDOK), Qt::LeftButton);
+            QVERIFY(ReadFile(dir / "DAGGER.SND") == snd);
+        } else {
+            QTest::keyClick(&archive, Qt::Key_Tab);
+            QCOMPARE(window.focusWidget(), &Control<QPushButton>(window, IDC_BROWSE_SOURCE));
+        }
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(dir.Path().string()));
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     QCOMPARE(dialog.DoModal(), IDCANCEL);
