@@ -8,8 +8,10 @@
 #   - Kestrune.exe shows its window "Kestrune"; paths put into the two fields
 #     and Enter write both files with the sample's checksums, also from and
 #     into folders named in Cyrillic, Greek and Chinese;
-#   - both Browse buttons open their pickers over the dialog, and Esc cancels
-#     them;
+#   - both Browse buttons open their pickers over the dialog: the file
+#     picker also over a folder longer than 260 characters, and Esc cancels
+#     it; the folder picker on the folder its field names, which OK gives
+#     back;
 #   - a damaged archive shows the "Extract failed" box and the dialog stays;
 #   - the system menu's last entry opens "About Kestrune", centred over the
 #     dialog after it was moved; the dialog takes no input meanwhile, not
@@ -245,8 +247,18 @@ done
 shot non-ascii
 
 # The folder field still has the focus; its Browse button is the next tab
-# stop, the archive's the one before. Both pickers open over the dialog,
-# and Esc cancels them.
+# stop, the archive's the one before. Both pickers open over the dialog.
+# The archive field names a folder longer than the file picker's buffer of
+# 260 characters, which the picker wrote past once it was handed it: now
+# it opens, and Esc cancels it. The folder picker opens on the folder that
+# its field names, so that OK hands that folder back.
+long=$work
+while [ ${#long} -lt 300 ]; do long=$long/$(printf 'd%.0s' {1..50}); done
+mkdir -p "$long"
+cp "$samples/PACKED.DAT" "$long/"
+windows_path "$long/PACKED.DAT" >"$work/long-path"
+probe settext Kestrune 1000 "$(windows_path "$work/long-path")" ||
+    fail "cannot put the long path into the archive field"
 focus Kestrune
 xdotool key shift+Tab space
 wait_for 30 focused_in Open || fail "the archive's Browse did not open the file picker"
@@ -255,16 +267,22 @@ expect_owned Open
 focus Open
 xdotool key Escape
 wait_for 20 no_window_named Open || fail "Esc did not cancel the file picker"
+wait_for 20 focused_in Kestrune && no_window_named 'Program Error' ||
+    fail "the file picker did not survive a folder of ${#long} characters"
 focus Kestrune
 xdotool key Tab Tab space
 wait_for 30 focused_in 'Browse for Folder' ||
     fail "the folder's Browse did not open the folder picker"
 shot browse-folder
 expect_owned 'Browse for Folder'
+named=$(probe text Kestrune 1002)
 focus 'Browse for Folder'
-xdotool key Escape
-wait_for 20 no_window_named 'Browse for Folder' || fail "Esc did not cancel the folder picker"
-echo "Kestrune.exe: both Browse buttons open their pickers over the dialog, Esc cancels them"
+xdotool key Return
+wait_for 20 no_window_named 'Browse for Folder' || fail "OK did not close the folder picker"
+field_holds 1002 "$named" ||
+    fail "the folder picker did not open on '$named': OK gave '$(probe text Kestrune 1002)'"
+echo "Kestrune.exe: both Browse buttons open their pickers over the dialog; the file picker" \
+    "survives a folder of ${#long} characters, the folder picker opens on its field's folder"
 
 # The folder's Browse button has the focus now.
 type_paths "$damaged" "$work/damaged" shift+Tab shift+Tab shift+Tab
