@@ -20,9 +20,9 @@ constexpr unsigned SYSCOMMAND_ID_MASK = 0xFFF0;
 
 } // namespace
 
-CExtractDlg::CExtractDlg(IWindowSystem& windows, std::string fileName)
+CExtractDlg::CExtractDlg(IWindowSystem& windows, std::string fileName, std::string outputFolder)
     : CDialog(windows, MAIN_DIALOG_TEMPLATE), m_hIcon(windows.LoadAppIcon(IDR_MAINFRAME)),
-      m_strFileName(std::move(fileName)) {}
+      m_strOutputFolder(std::move(outputFolder)), m_strFileName(std::move(fileName)) {}
 
 void CExtractDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_SOURCE_PATH, m_strSourcePath);

@@ -36,9 +36,12 @@ inline constexpr std::string_view ARCHIVE_NOT_FOUND_CAPTION = "PACKED.DAT not fo
 // folder the user typed or picked stays.
 class CExtractDlg : public CDialog, public IExtractHost {
 public:
-    // `fileName`: the archive or folder named when the program was started,
-    // empty for none.
-    explicit CExtractDlg(IWindowSystem& windows, std::string fileName = {});
+    // `fileName` and `outputFolder`: the archive or folder and the output
+    // folder named when the program was started, empty for none. The folder
+    // field shows the output folder from the start, and the archive's
+    // folder does not replace it.
+    explicit CExtractDlg(IWindowSystem& windows, std::string fileName = {},
+                         std::string outputFolder = {});
 
     bool OnInitDialog() override;
     bool OnCommand(int id) override;

@@ -163,7 +163,7 @@ TEST_F(ExtractDialog, ASecondPickReplacesTheFirst) {
 
 // The archive field filled from the command line, a drop or the picker: a
 // folder stands for the PACKED.DAT in it, and an empty folder field takes
-// the archive's folder.
+// the archive's folder; a second argument fills the folder field instead.
 TEST_F(ExtractDialog, ArchiveFromTheArgumentADropOrThePicker) {
     const tcTempDir dir;
     const std::string arena = dir / "Arena2";
@@ -188,6 +188,8 @@ TEST_F(ExtractDialog, ArchiveFromTheArgumentADropOrThePicker) {
         {"ArgumentFolder", tcWay::Argument, {arena}, "", {}, archive, arena, ""},
         {"ArgumentWithoutArchive", tcWay::Argument, {empty}, "", {}, "", "", none},
         {"ArgumentMissing", tcWay::Argument, {gone}, "", {}, gone, dir / "gone", ""},
+        {"ArgumentsForBothFields", tcWay::Argument, {arena, "/out"}, "", {}, archive, "/out", ""},
+        {"ArgumentsWithoutArchive", tcWay::Argument, {empty, "/out"}, "", {}, "", "/out", none},
         {"DropFolder", tcWay::Drop, {arena}, "", {}, archive, arena, ""},
         {"DropSeveral", tcWay::Drop, {archive, empty}, "", {}, archive, arena, ""},
         {"DropKeepsAPickedFolder", tcWay::Drop, {arena}, "", "/out", archive, "/out", ""},
@@ -199,7 +201,9 @@ TEST_F(ExtractDialog, ArchiveFromTheArgumentADropOrThePicker) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tcFakeWindowSystem system;
-        CExtractDlg taking(system, c.way == tcWay::Argument ? c.paths.front() : "");
+        const bool argument = c.way == tcWay::Argument;
+        CExtractDlg taking(system, argument ? c.paths.front() : "",
+                           argument && c.paths.size() > 1 ? c.paths[1] : "");
         system.scripts.push_back([&](CDialog&, tcFakeWindow& window) {
             if (c.picked) {
                 window.picks = {c.picked};

@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -35,6 +37,7 @@
 #include "ui/about_dlg.h"
 #include "ui/dialog_templates.h"
 #include "ui/extract_dlg.h"
+#include "ui/qt/command_line.h"
 #include "ui/qt/qt_dialog_window.h"
 #include "ui/qt/qt_window_system.h"
 #include "ui/resource.h"
@@ -167,6 +170,8 @@ private slots:
     void FilePickerIsConfigured();
     void FolderPickerIsConfigured();
     void PickersWriteNoSettings();
+    void CommandLineIsRead_data();
+    void CommandLineIsRead();
     void CommandLineIsAnsweredWithoutAWindow_data();
     void CommandLineIsAnsweredWithoutAWindow();
     void ContextMenuOpensTheAboutBox();
@@ -599,22 +604,29 @@ void tcQtDialogTest::EndsTheModalRun() {
 }
 
 void tcQtDialogTest::ArgumentFillsTheFields_data() {
-    QTest::addColumn<QString>("argument"); // under the fixture's folder
-    QTest::newRow("a file") << "Arena2/packed.dat";
-    QTest::newRow("a folder") << "Arena2";
+    QTest::addColumn<QString>("argument");     // under the fixture's folder
+    QTest::addColumn<QString>("outputFolder"); // the second operand, if not empty
+    QTest::newRow("a file") << "Arena2/packed.dat"
+                            << "";
+    QTest::newRow("a folder") << "Arena2"
+                              << "";
+    QTest::newRow("a folder and an output folder") << "Arena2"
+                                                   << "out";
 }
 
-// `kestrune PATH`: the archive field shows the archive, the folder field its
-// folder, from the start.
+// `kestrune PATH [OUTPUT_FOLDER]`: the archive field shows the archive, the
+// folder field the output folder or the archive's, from the start.
 void tcQtDialogTest::ArgumentFillsTheFields() {
     QFETCH(QString, argument);
+    QFETCH(QString, outputFolder);
     const tcTempDir dir;
     std::filesystem::create_directory(dir / "Arena2");
     WriteFile(dir / "Arena2/packed.dat", {1});
-    CExtractDlg dialog(m_windows, dir / argument.toStdString());
+    const std::string output = outputFolder.isEmpty() ? "" : dir / outputFolder.toStdString();
+    CExtractDlg dialog(m_windows, dir / argument.toStdString(), output);
     WhenUp([&](QWidget& window) {
         QCOMPARE(Text(window, IDC_SOURCE_PATH), Local(dir / "Arena2/packed.dat"));
-        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(dir / "Arena2"));
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(output.empty() ? dir / "Arena2" : output));
         QCOMPARE(window.focusWidget(), &Control<QPushButton>(window, IDOK)); // Enter extracts
         QTest::keyClick(&window, Qt::Key_Escape);
     });
@@ -788,25 +800,95 @@ void tcQtDialogTest::PickersWriteNoSettings() {
     QCOMPARE(written, QStringList());
 }
 
-void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow_data() {
+void tcQtDialogTest::CommandLineIsRead_data() {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("outputFolder");
+    QTest::addColumn<QString>("refusal");
+    using tcAction = tcCommandLine::tcAction;
+    const auto row = [](const char* name, QStringList arguments, tcAction action,
+                        QString archive = {}, QString output = {}, QString refusal = {}) {
+        QTest::newRow(name) << arguments << static_cast<int>(action) << archive << output
+                            << refusal;
+    };
+    row("nothing", {}, tcAction::Run);
+    row("an archive", {"Arena2"}, tcAction::Run, "Arena2");
+    row("an archive and a folder", {"Arena2", "out"}, tcAction::Run, "Arena2", "out");
+    row("operands after --", {"--", "-a", "--help"}, tcAction::Run, "-a", "--help");
+    row("a lone dash", {"-", "out"}, tcAction::Run, "-", "out");
+    row("a third operand", {"a", "b", "c"}, tcAction::Refused, {}, {}, "unexpected argument 'c'");
+    row("an unknown option", {"--bogus", "Arena2"}, tcAction::Refused, {}, {},
+        "unknown option '--bogus'");
+    row("Qt's own option", {"-platform", "xcb"}, tcAction::Refused, {}, {},
+        "unknown option '-platform'");
+    row("an unknown option after --help", {"--help", "-x"}, tcAction::Refused, {}, {},
+        "unknown option '-x'");
+    row("--help with operands", {"-h", "a", "b", "c"}, tcAction::Help);
+    row("--version", {"--version", "Arena2"}, tcAction::Version);
+    row("--help and --version", {"--version", "--help"}, tcAction::Help);
+}
+
+void tcQtDialogTest::CommandLineIsRead() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(QString, archive);
+    QFETCH(QString, outputFolder);
+    QFETCH(QString, refusal);
+    std::vector<std::string> texts = {"kestrune"};
+    for (const QString& argument : arguments) {
+        texts.push_back(argument.toStdString());
+    }
+    std::vector<const char*> argv;
+    for (const std::string& text : texts) {
+        argv.push_back(text.c_str());
+    }
+    const tcCommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+    QCOMPARE(static_cast<int>(line.action), action);
+    QCOMPARE(QString::fromStdString(line.archive), archive);
+    QCOMPARE(QString::fromStdString(line.outputFolder), outputFolder);
+    QCOMPARE(QString::fromStdString(line.refusal), refusal);
+}
+
+void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow_data() {
+    const QString usage = QString::fromUtf8(std::string(UsageText()));
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("output"); // 0 a pipe, 1 a full disk, 2 closed
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: "
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << 0 << "Usage: "
                             << "";
-    QTest::newRow("-h and a path") << QStringList{"-h", "Arena2"} << 0 << "Usage: "
+    QTest::newRow("-h and a path") << QStringList{"-h", "Arena2"} << 0 << 0 << "Usage: "
                                    << "";
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << "Kestrune " KESTRUNE_VERSION "\n"
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << 0
+                               << "Kestrune " KESTRUNE_VERSION "\n"
                                << "";
-    QTest::newRow("an unknown option") << QStringList{"--bogus", "Arena2"} << 1 << ""
-                                       << "Kestrune: Unknown option 'bogus'.\n";
+    QTest::newRow("--help onto a full disk")
+        << QStringList{"--help"} << 1 << 1 << ""
+        << "kestrune: cannot write standard output: " + QString(std::strerror(ENOSPC)) + "\n";
+    QTest::newRow("--version with standard output closed")
+        << QStringList{"--version"} << 2 << 1 << ""
+        << "kestrune: cannot write standard output: " + QString(std::strerror(EBADF)) + "\n";
+    QTest::newRow("an unknown option") << QStringList{"--bogus", "Arena2"} << 0 << 1 << ""
+                                       << "kestrune: unknown option '--bogus'\n" + usage;
+    QTest::newRow("an option that would drive the terminal")
+        << QStringList{"--\x1b[2J"} << 0 << 1 << ""
+        << "kestrune: unknown option '--\\x1b[2J'\n" + usage;
+    QTest::newRow("three operands") << QStringList{"a", "b", "c"} << 0 << 1 << ""
+                                    << "kestrune: unexpected argument 'c'\n" + usage;
+    const QString noDisplay =
+        "kestrune: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+    QTest::newRow("no display") << QStringList{} << 0 << 1 << "" << noDisplay;
+    QTest::newRow("no display for both fields")
+        << QStringList{"Arena2", "out"} << 0 << 1 << "" << noDisplay;
 }
 
 // Without a display and with the X11 platform, a window would end the
-// program with Qt's error.
+// program with Qt's abort; the program says so in one line instead.
 void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow() {
     QFETCH(QStringList, arguments);
+    QFETCH(int, output);
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
@@ -816,7 +898,15 @@ void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow() {
     environment.insert("QT_QPA_PLATFORM", "xcb");
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(KESTRUNE_PROGRAM, arguments);
+    if (output == 1) {
+        program.setStandardOutputFile("/dev/full");
+    }
+    if (output == 2) {
+        program.start("sh",
+                      QStringList{"-c", "exec \"$0\" \"$@\" >&-", KESTRUNE_PROGRAM} + arguments);
+    } else {
+        program.start(KESTRUNE_PROGRAM, arguments);
+    }
     QVERIFY(program.waitForFinished(20000));
     const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
     const QString complained = QString::fromLocal8Bit(program.readAllStandardError());
@@ -824,7 +914,7 @@ void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow() {
     QCOMPARE(program.exitCode(), status);
     if (out.startsWith("Usage: ")) {
         QVERIFY2(printed.startsWith(out), qPrintable(printed));
-        for (const char* option : {"--help", "--version", "[PATH]"}) {
+        for (const char* option : {"--help", "--version", "[ARCHIVE_OR_FOLDER [OUTPUT_FOLDER]]"}) {
             QVERIFY2(printed.contains(option), option);
         }
     } else {
