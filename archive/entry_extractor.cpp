@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -108,11 +109,25 @@ tcExtractResult ExpandChunks(tcArchiveReader& archive, const tcDirectoryRecord& 
     return {};
 }
 
+// Damage is in the player's copy of the archive: no path they could give
+// helps, a sound copy does.
+constexpr std::string_view DAMAGE_ADVICE =
+    "; get PACKED.DAT again from the game's installer or store";
+
+tcExtractResult Advised(tcExtractResult result) {
+    if (result.status == tcExtractStatus::Damaged) {
+        result.cause += DAMAGE_ADVICE;
+    }
+    return result;
+}
+
+// Where every result leaves the extractor, once: the public functions each
+// run their body in it, and no body runs another's.
 template <typename Body> tcExtractResult Guarded(Body body) {
     try {
-        return body();
+        return Advised(body());
     } catch (const tcArchiveDamage& error) {
-        return {tcExtractStatus::Damaged, error.what()};
+        return Advised({tcExtractStatus::Damaged, error.what()});
     } catch (const tcArchiveError& error) {
         return {tcExtractStatus::Failed, error.what()};
     } catch (const tcOutputError& error) {
@@ -150,6 +165,15 @@ tcExtractResult ExtractFrom(tcArchiveReader& archive, const tcOutputPlan& plan,
     return result;
 }
 
+tcExtractResult TestFrom(tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index,
+                         IExtractHost& host) {
+    const tcDirectoryRecord& record = plan.Entry(index).record;
+    SeekToEntry(archive, index, record);
+    const auto buffer = AllocateChunkBuffer();
+    return ExpandChunks(
+        archive, record, buffer.get(), host, [](const std::uint8_t*, std::size_t) {}, nullptr);
+}
+
 // The entries a single entry is judged with: those before it in a command.
 std::vector<std::int32_t> PlannedWith(std::int32_t index) {
     return index == 0 ? std::vector<std::int32_t>{0} : std::vector<std::int32_t>{0, index};
@@ -180,19 +204,13 @@ tcExtractResult TestEntry(const std::string& sourcePath, std::int32_t index, IEx
     return Guarded([&] {
         tcArchiveReader archive(sourcePath);
         const tcOutputPlan plan(archive, std::nullopt, PlannedWith(index));
-        return TestEntry(archive, plan, index, host);
+        return TestFrom(archive, plan, index, host);
     });
 }
 
 tcExtractResult TestEntry(tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index,
                           IExtractHost& host) {
-    return Guarded([&] {
-        const tcDirectoryRecord& record = plan.Entry(index).record;
-        SeekToEntry(archive, index, record);
-        const auto buffer = AllocateChunkBuffer();
-        return ExpandChunks(
-            archive, record, buffer.get(), host, [](const std::uint8_t*, std::size_t) {}, nullptr);
-    });
+    return Guarded([&] { return TestFrom(archive, plan, index, host); });
 }
 
 tcExtractResult OpenArchive(const std::string& sourcePath,

@@ -36,7 +36,9 @@
 // refuses, a chunk stream that cannot be decoded (after the decoder's
 // "Error: " line), or an archive that ends inside the stream of the entry's
 // last chunk. Nothing is created when the archive fails before the first
-// chunk.
+// chunk. A Damaged cause ends in what the player can do about it: "; get
+// PACKED.DAT again from the game's installer or store", after the NAME.part
+// it names.
 tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& outputFolder,
                              std::int32_t index, IExtractHost& host);
 

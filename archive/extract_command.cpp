@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "archive/entry_ahead.h"
+#include "archive/missing_folder.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ tcExtractResult OnExtract(IExtractHost& host, tcThreads threads) {
     host.EnableClose(false);
     std::optional<tcArchiveReader> archive;
     tcExtractResult result = OpenArchive(paths.sourcePath, archive);
+    if (result) {
+        result = MakeMissingFolder(*archive, paths.outputFolder);
+    }
     if (result) {
         result = ExtractBothEntries(*archive, paths.outputFolder, host, threads);
     }

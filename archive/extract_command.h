@@ -12,8 +12,9 @@ inline constexpr std::string_view EXTRACT_FAILED_TEXT =
     "Extract failed. Please check your paths and try again.";
 inline constexpr std::string_view EXTRACT_FAILED_CAPTION = "Extract failed";
 
-// The Extract command: takes both paths from the host, extracts entry 0 and,
-// only if that succeeded, entry 1, keeping Close disabled meanwhile. Success
+// The Extract command: takes both paths from the host, makes the output
+// folder if it is missing (MakeMissingFolder), extracts entry 0 and, only if
+// that succeeded, entry 1, keeping Close disabled meanwhile. Success
 // resets the progress and clears the file name; any failure, a damaged
 // archive included, shows one "Extract failed" warning. A missing path shows
 // the "More information needed" warning and touches nothing else.

@@ -30,7 +30,7 @@ constexpr std::string_view STREAMS =
     "Everything for people goes to standard error: the progress bar on a terminal, a line per "
     "file, the summary, warnings and errors. A damaged archive is reported as such, with where "
     "and how: \"kestrune-cli: ARCH3D.BSA: the archive is damaged in chunk 3 of 11: Bad "
-    "header\", followed by the offset.";
+    "header\", followed by the offset and what to do about it.";
 
 // `text` in lines of at most LINE_WIDTH, the first after `lead`, the others
 // indented as far as `lead` is long.

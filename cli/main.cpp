@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "archive/archive_locator.h"
@@ -15,7 +13,6 @@
 #include "archive/entry_extractor.h"
 #include "archive/extract_command.h"
 #include "archive/output_plan.h"
-#include "archive/utf8_path.h"
 #if defined(_WIN32)
 #include "archive/wide_text.h"
 #endif
@@ -55,28 +52,6 @@ int ExitStatus(const tcExtractResult& result) {
     return EXIT_FAILED;
 }
 
-// Users of extraction tools expect a missing output folder to be made, but
-// only for an archive that is there and has a directory: a mistyped archive
-// path must not leave an empty folder behind.
-void CreateMissingFolder(const tcCliOptions& options) {
-    namespace fs = std::filesystem;
-    const fs::path folder = PathFromUtf8(*options.outputFolder);
-    std::error_code error;
-    if (folder.empty() || fs::exists(folder, error)) {
-        return;
-    }
-    try {
-        tcArchiveReader archive(options.archive);
-        archive.ReadRecord(0);
-    } catch (const tcArchiveError&) {
-        return; // the Extract command reports the archive with its own warning
-    }
-    if (fs::create_directories(folder, error); error) {
-        throw tcCliError("cannot create folder '" + *options.outputFolder +
-                         "': " + error.message());
-    }
-}
-
 tcVerbosity Verbosity(const tcCliOptions& options) {
     return options.quiet     ? tcVerbosity::Quiet
            : options.verbose ? tcVerbosity::Verbose
@@ -85,7 +60,6 @@ tcVerbosity Verbosity(const tcCliOptions& options) {
 
 int Extract(const tcCliOptions& options) {
     tcConsoleHost host({options.archive, *options.outputFolder}, Verbosity(options));
-    CreateMissingFolder(options);
     const tcExtractResult result = OnExtract(host);
     if (!result) {
         host.Warn(FailureText(result, host.PendingWarning()), result.cause);

@@ -45,6 +45,8 @@ void CDialog::OnHelp() {
 
 void CDialog::OnDropFiles(const std::vector<std::string>&) {}
 
+void CDialog::OnKillFocus(int) {}
+
 bool CDialog::UpdateData(bool saveAndValidate) {
     CDataExchange dx{Window(), saveAndValidate};
     DoDataExchange(dx);

@@ -16,7 +16,9 @@ struct tcDialogTemplate;
 //   a push button, Enter (the default button) and Esc (IDCANCEL): OnCommand;
 //   the system menu's items and the close box (SYSCOMMAND_CLOSE): OnSysCommand;
 //   F1: OnHelp;
-//   files or folders dropped onto it, once it accepts them: OnDropFiles.
+//   files or folders dropped onto it, once it accepts them: OnDropFiles;
+//   an edit control losing the keyboard focus, to another control or
+//   window: OnKillFocus.
 class CDialog {
 public:
     CDialog(IWindowSystem& windows, const tcDialogTemplate& dialogTemplate);
@@ -43,6 +45,8 @@ public:
     // The dropped paths, in the order the toolkit gives them; never empty.
     // The base ignores them.
     virtual void OnDropFiles(const std::vector<std::string>& paths);
+    // The edit control `id`; the base ignores it.
+    virtual void OnKillFocus(int id);
 
     // Transfers the members into the controls (false) or the controls into
     // the members (true). Always succeeds.

@@ -45,7 +45,8 @@ public:
 
     // A modal box owned by the window, with the warning icon and one OK
     // button; returns once the user has dismissed it. `details`, when not
-    // empty, is the cause, for a window that can show it on request.
+    // empty, is the cause: shown below the text, after a blank line, where
+    // players read it without asking.
     virtual void ShowWarningBox(std::string_view text, std::string_view caption,
                                 std::string_view details) = 0;
 

@@ -4,8 +4,9 @@
 
 #include "ui/extract_dlg.h"
 
-bool CExtractApp::InitInstance(IWindowSystem& windows, std::string fileName) {
-    CExtractDlg dialog(windows, std::move(fileName));
+bool CExtractApp::InitInstance(IWindowSystem& windows, std::string fileName,
+                               std::string outputFolder) {
+    CExtractDlg dialog(windows, std::move(fileName), std::move(outputFolder));
     dialog.DoModal();
     return false;
 }

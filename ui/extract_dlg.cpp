@@ -6,6 +6,7 @@
 
 #include "archive/archive_locator.h"
 #include "archive/extract_command.h"
+#include "archive/shown_text.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_templates.h"
 #include "ui/resource.h"
@@ -19,9 +20,9 @@ constexpr unsigned SYSCOMMAND_ID_MASK = 0xFFF0;
 
 } // namespace
 
-CExtractDlg::CExtractDlg(IWindowSystem& windows, std::string fileName)
+CExtractDlg::CExtractDlg(IWindowSystem& windows, std::string fileName, std::string outputFolder)
     : CDialog(windows, MAIN_DIALOG_TEMPLATE), m_hIcon(windows.LoadAppIcon(IDR_MAINFRAME)),
-      m_strFileName(std::move(fileName)) {}
+      m_strOutputFolder(std::move(outputFolder)), m_strFileName(std::move(fileName)) {}
 
 void CExtractDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_SOURCE_PATH, m_strSourcePath);
@@ -76,7 +77,7 @@ void CExtractDlg::OnExtract() {
 // Each picker opens where the path in its field, as the user sees it, points:
 // the archive's folder, or the output folder itself.
 void CExtractDlg::OnBrowseSource() {
-    const std::string archive = Window().GetItemText(IDC_SOURCE_PATH);
+    const std::string archive = HeldText(Window(), IDC_SOURCE_PATH, m_strSourcePath);
     const std::string startFolder = archive.empty() ? "" : ArchiveFolder(archive);
     if (const auto path = Window().PickOpenFile(SOURCE_PICKER_SETTINGS, startFolder)) {
         TakeArchive(*path);
@@ -84,7 +85,7 @@ void CExtractDlg::OnBrowseSource() {
 }
 
 void CExtractDlg::OnBrowseOutput() {
-    const std::string startFolder = Window().GetItemText(IDC_OUTPUT_FOLDER);
+    const std::string startFolder = HeldText(Window(), IDC_OUTPUT_FOLDER, m_strOutputFolder);
     if (const auto folder = Window().PickFolder(OUTPUT_PICKER_TITLE, startFolder)) {
         m_strOutputFolder = *folder;
         UpdateData(false);
@@ -96,8 +97,20 @@ void CExtractDlg::OnDropFiles(const std::vector<std::string>& paths) {
     TakeArchive(paths.front());
 }
 
-// Whether the folder field is empty is judged by what the user sees in it,
-// whatever its member holds.
+// Only the folder field changes: a transfer would put the archive member,
+// which the typing has left behind, back into the archive field. A typed
+// folder is not searched, which would rewrite what the user is typing.
+void CExtractDlg::OnKillFocus(int id) {
+    if (id != IDC_SOURCE_PATH || !FolderFieldIsFree()) {
+        return;
+    }
+    const std::string archive = HeldText(Window(), IDC_SOURCE_PATH, m_strSourcePath);
+    if (!archive.empty() && LocateArchive(archive).operand == tcArchiveOperand::File) {
+        FillFolderFrom(archive);
+        Window().SetItemText(IDC_OUTPUT_FOLDER, m_strFilledFolder);
+    }
+}
+
 void CExtractDlg::TakeArchive(std::string_view path) {
     const tcArchiveLocation location = LocateArchive(path);
     if (location.operand == tcArchiveOperand::NoneInFolder) {
@@ -105,10 +118,21 @@ void CExtractDlg::TakeArchive(std::string_view path) {
         return;
     }
     m_strSourcePath = location.archive;
-    if (Window().GetItemText(IDC_OUTPUT_FOLDER).empty()) {
-        m_strOutputFolder = ArchiveFolder(m_strSourcePath);
+    if (FolderFieldIsFree()) {
+        FillFolderFrom(m_strSourcePath);
     }
     UpdateData(false);
+}
+
+// Judged by what the user sees in the field, whatever its member holds.
+bool CExtractDlg::FolderFieldIsFree() const {
+    const std::string shown = Window().GetItemText(IDC_OUTPUT_FOLDER);
+    return shown.empty() || shown == m_strFilledFolder;
+}
+
+void CExtractDlg::FillFolderFrom(const std::string& archive) {
+    m_strOutputFolder = ArchiveFolder(archive);
+    m_strFilledFolder = Escaped(m_strOutputFolder);
 }
 
 tcExtractPaths CExtractDlg::FetchPaths() {
@@ -135,7 +159,9 @@ void CExtractDlg::EnableClose(bool on) {
     m_btnClose.EnableWindow(on);
 }
 
+// The texts name paths as the core quotes them, raw; they are shown as
+// every host shows a path.
 void CExtractDlg::ShowWarning(std::string_view text, std::string_view caption,
                               std::string_view details) {
-    Window().ShowWarningBox(text, caption, details);
+    Window().ShowWarningBox(Escaped(text), caption, Escaped(details));
 }

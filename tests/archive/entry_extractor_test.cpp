@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t MIB = 0x100000;
+// How every cause of damage ends.
+const std::string ADVICE = "; get PACKED.DAT again from the game's installer or store";
 
 tcBytes Stream(const tcBytes& content, std::uint8_t dictionaryBits = 6, bool endCode = true) {
     return ImplodeStream(content.data(), content.size(), dictionaryBits, endCode);
@@ -309,7 +311,8 @@ TEST_F(EntryExtractor, EntryOneUnderEntryZerosNameIsRefused) {
         ASSERT_TRUE(Extract(archive, 0));
         host.calls.clear();
         const std::string cause = "archive '" + archive + "' is damaged: entry 1 is stored as '" +
-                                  name + "', which is not a plain file name: entry 0 has that name";
+                                  name + "', which is not a plain file name: entry 0 has that name" +
+                                  ADVICE;
         testing::internal::CaptureStdout();
         const tcExtractResult extracted = ExtractEntry(archive, Output(), 1, host);
         const tcExtractResult tested = TestEntry(archive, 1, host);
@@ -391,9 +394,8 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
             << result.cause;
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         const std::string part = OutputPath(Output(), "HALF.BIN.part");
-        EXPECT_NE(result.cause.find("; what was expanded is kept in '" + part + "'"),
-                  std::string::npos)
-            << result.cause;
+        const std::string end = "; what was expanded is kept in '" + part + "'" + ADVICE;
+        EXPECT_TRUE(result.cause.ends_with(end)) << result.cause;
         EXPECT_EQ(printed, std::string("Literal setting: 0\n") + c.printed);
         EXPECT_EQ(ReadFile(part), first);
         EXPECT_FALSE(fs::exists(dir / "out/HALF.BIN"));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
@@ -97,9 +98,10 @@ TEST_F(ExtractCommand, SecondRunOverwritesBothFiles) {
 }
 
 TEST_F(ExtractCommand, FailureOfEntryZeroSkipsEntryOne) {
+    WriteFile(dir / "file", {1});
     const std::pair<std::string, std::string> cases[] = {
-        {dir / "NOPE.DAT", Output()},     // missing archive
-        {GoodArchive(), dir / "missing"}, // missing folder
+        {dir / "NOPE.DAT", Output()},       // missing archive
+        {GoodArchive(), dir / "file/made"}, // a folder that cannot be made
     };
     for (const auto& [source, folder] : cases) {
         tcRecordingHost host(source, folder);
@@ -107,6 +109,58 @@ TEST_F(ExtractCommand, FailureOfEntryZeroSkipsEntryOne) {
         EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,
                                                         "EnableClose on"}));
         EXPECT_FALSE(fs::exists(folder + "/DAGGER.SND"));
+    }
+}
+
+// A missing output folder is made, with its parents, only for an archive
+// that is there and has a directory; a name that Windows would change is
+// refused everywhere, before anything is made.
+TEST_F(ExtractCommand, MissingFolderIsMadeForAnArchiveWithADirectory) {
+    const tcBytes good =
+        BuildArchive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd)});
+    WriteFile(dir / "file", {1});
+    const struct {
+        const char* name;
+        std::optional<tcBytes> archive; // none: there is no archive
+        std::string folder;             // under the fixture's folder
+        tcExtractStatus status;
+        std::string cause; // how the cause begins
+        const char* made;  // the first folder the command would make
+    } cases[] = {
+        {"WithItsParents", good, "new/deeper/out", tcExtractStatus::Extracted, "", "new"},
+        {"DotsAsComponents", good, "new/./gone/../out", tcExtractStatus::Extracted, "", "new"},
+        {"NoArchive", std::nullopt, "new", tcExtractStatus::Failed, "cannot open archive", "new"},
+        {"NoDirectory", Prefix(good, 8 + 10), "new", tcExtractStatus::Damaged, "archive '", "new"},
+        {"ParentIsAFile", good, "file/new", tcExtractStatus::Failed,
+         "cannot create folder '" + dir / "file/new" + "': ", "file/new"},
+        {"TrailingSpace", good, "new ", tcExtractStatus::Failed,
+         "cannot use folder '" + dir / "new " +
+             "': 'new ' ends in a space, which Windows would drop",
+         "new"},
+        {"TrailingDotInAParent", good, "new./out", tcExtractStatus::Failed,
+         "cannot use folder '" + dir / "new./out" +
+             "': 'new.' ends in a dot, which Windows would drop",
+         "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "PACKED.DAT");
+        if (c.archive) {
+            WriteFile(dir / "PACKED.DAT", *c.archive);
+        }
+        tcRecordingHost host(dir / "PACKED.DAT", dir / c.folder);
+        const tcExtractResult result = Run(host);
+        EXPECT_EQ(result.status, c.status) << result.cause;
+        EXPECT_EQ(result.cause.rfind(c.cause, 0), 0u) << result.cause;
+        const bool extracted = c.status == tcExtractStatus::Extracted;
+        EXPECT_EQ(fs::exists(dir / c.made), extracted);
+        if (extracted) {
+            EXPECT_EQ(ReadFile(dir / c.folder + "/DAGGER.SND"), snd);
+            fs::remove_all(dir / c.made);
+        } else {
+            EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,
+                                                            "EnableClose on"}));
+        }
     }
 }
 

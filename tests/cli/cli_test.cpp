@@ -22,6 +22,8 @@ namespace {
 const std::string SAMPLE = std::string(KESTRUNE_SAMPLES) + "/PACKED.DAT";
 // What the core puts between the output folder and a stored name.
 const std::string SEP(1, static_cast<char>(fs::path::preferred_separator));
+// How every cause of damage ends.
+const std::string ADVICE = "; get PACKED.DAT again from the game's installer or store";
 const std::string EXTRACT_FAILED =
     "kestrune-cli: Extract failed. Please check your paths and try again.";
 
@@ -172,8 +174,8 @@ TEST_F(Cli, FatalHeaderInTheSecondChunkOfEntryOne) {
         const std::string cause =
             "kestrune-cli: DAGGER.SND: the archive is damaged in chunk 2: " + c.message +
             " (offset " + std::to_string(secondStream) + " of '" + archive + "')";
-        const std::string kept =
-            cause + "; what was expanded is kept in '" + out + SEP + "DAGGER.SND.part'\n";
+        const std::string kept = cause + "; what was expanded is kept in '" + out + SEP +
+                                 "DAGGER.SND.part'" + ADVICE + "\n";
 
         ExpectRun(Run({archive, out}), 2, "", "ARCH3D.BSA: 3000 bytes\n" + kept);
         EXPECT_EQ(ReadFile(out + "/ARCH3D.BSA"), arch);
@@ -184,8 +186,9 @@ TEST_F(Cli, FatalHeaderInTheSecondChunkOfEntryOne) {
         ExpectRun(Run({"-v", archive, out}), 2, stdoutLines, "ARCH3D.BSA: 3000 bytes\n" + kept);
         ExpectRun(Run({"-q", archive, out}), 2, "", kept);
         EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2);
-        ExpectRun(Run({"-t", archive}), 2, "", "ARCH3D.BSA: 3000 bytes\n" + cause + "\n");
-        ExpectRun(Run({"-tv", archive}), 2, stdoutLines, "ARCH3D.BSA: 3000 bytes\n" + cause + "\n");
+        ExpectRun(Run({"-t", archive}), 2, "", "ARCH3D.BSA: 3000 bytes\n" + cause + ADVICE + "\n");
+        ExpectRun(Run({"-tv", archive}), 2, stdoutLines,
+                  "ARCH3D.BSA: 3000 bytes\n" + cause + ADVICE + "\n");
     }
 }
 
@@ -226,8 +229,8 @@ TEST_F(Cli, FileFailures) {
         {"ParentIsAFile",
          {archive, regularFile + "/sub"},
          "",
-         "kestrune-cli: cannot create folder '" + regularFile + "/sub': " + std::strerror(ENOTDIR) +
-             "\n"},
+         EXTRACT_FAILED + " (cannot create folder '" + regularFile + "/sub': " +
+             std::strerror(ENOTDIR) + ")\n"},
         {"EmptyArchivePath",
          {"", dir / "new"},
          "",
@@ -393,7 +396,8 @@ TEST_F(Cli, EveryNameAndPathIsShownEscaped) {
          {archive, out},
          "kestrune-cli: archive '" + shownArchive +
              "' is damaged: entry 1 is stored as 'OK\\x0dFAKE.BSA', which is not a plain file "
-             "name\n"},
+             "name" +
+             ADVICE + "\n"},
         {"ListStopsAtTheRefusedName",
          {"-l", archive},
          "ARCH3D.BSA           100         58\nkestrune-cli: archive '" + shownArchive +

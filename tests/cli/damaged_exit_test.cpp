@@ -151,7 +151,8 @@ TEST(CliExitStatus, FileSystemFaultsLoseNothing) {
         {"EntryNamedLikeAHardLinkOfTheArchive", selfArchive, 2,
          "kestrune-cli: archive '" + selfArchive +
              "' is damaged: entry 0 is stored as 'OTHER.DAT', which is not a plain file name: in "
-             "the output folder it names the archive\n"},
+             "the output folder it names the archive; get PACKED.DAT again from the game's "
+             "installer or store\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

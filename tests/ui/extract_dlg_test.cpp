@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "archive/extract_command.h"
+#include "archive/utf8_path.h"
 #include "tests/support/files.h"
 #include "tests/ui/fake_window.h"
 #include "tools/implode/archive_builder.h"
@@ -162,7 +163,7 @@ TEST_F(ExtractDialog, ASecondPickReplacesTheFirst) {
 
 // The archive field filled from the command line, a drop or the picker: a
 // folder stands for the PACKED.DAT in it, and an empty folder field takes
-// the archive's folder.
+// the archive's folder; a second argument fills the folder field instead.
 TEST_F(ExtractDialog, ArchiveFromTheArgumentADropOrThePicker) {
     const tcTempDir dir;
     const std::string arena = dir / "Arena2";
@@ -187,6 +188,8 @@ TEST_F(ExtractDialog, ArchiveFromTheArgumentADropOrThePicker) {
         {"ArgumentFolder", tcWay::Argument, {arena}, "", {}, archive, arena, ""},
         {"ArgumentWithoutArchive", tcWay::Argument, {empty}, "", {}, "", "", none},
         {"ArgumentMissing", tcWay::Argument, {gone}, "", {}, gone, dir / "gone", ""},
+        {"ArgumentsForBothFields", tcWay::Argument, {arena, "/out"}, "", {}, archive, "/out", ""},
+        {"ArgumentsWithoutArchive", tcWay::Argument, {empty, "/out"}, "", {}, "", "/out", none},
         {"DropFolder", tcWay::Drop, {arena}, "", {}, archive, arena, ""},
         {"DropSeveral", tcWay::Drop, {archive, empty}, "", {}, archive, arena, ""},
         {"DropKeepsAPickedFolder", tcWay::Drop, {arena}, "", "/out", archive, "/out", ""},
@@ -198,7 +201,9 @@ TEST_F(ExtractDialog, ArchiveFromTheArgumentADropOrThePicker) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tcFakeWindowSystem system;
-        CExtractDlg taking(system, c.way == tcWay::Argument ? c.paths.front() : "");
+        const bool argument = c.way == tcWay::Argument;
+        CExtractDlg taking(system, argument ? c.paths.front() : "",
+                           argument && c.paths.size() > 1 ? c.paths[1] : "");
         system.scripts.push_back([&](CDialog&, tcFakeWindow& window) {
             if (c.picked) {
                 window.picks = {c.picked};
@@ -221,6 +226,100 @@ TEST_F(ExtractDialog, ArchiveFromTheArgumentADropOrThePicker) {
             std::find_if(system.log.begin(), system.log.end(),
                          [](const std::string& line) { return line.rfind("Warning ", 0) == 0; });
         EXPECT_EQ(warning == system.log.end() ? "" : *warning, c.warning);
+    }
+}
+
+// A typed archive path, once the user leaves its field, fills the folder
+// field as a picked one does, while that field is free: empty, or still
+// showing what the dialog filled it with.
+TEST(ExtractDialogFocus, LeavingTheArchiveFieldFillsAFreeFolderField) {
+    const tcTempDir dir;
+    const std::string arena = dir / "Arena2", other = dir / "other";
+    fs::create_directory(arena);
+    fs::create_directory(other);
+    WriteFile(arena + "/PACKED.DAT", {1});
+    WriteFile(other + "/PACKED.DAT", {1});
+    enum class tcStep {
+        TypeArchive,
+        TypeFolder,
+        LeaveArchive,
+        LeaveFolder,
+        PickArchive,
+        PickFolder
+    };
+    struct tcAct {
+        tcStep step;
+        std::string text; // what is typed or picked
+    };
+    using enum tcStep;
+    struct {
+        const char* name;
+        std::string argument;
+        std::vector<tcAct> acts;
+        std::string folder; // what the folder field shows afterwards
+    } const cases[] = {
+        {"Typed", "", {{TypeArchive, arena + "/PACKED.DAT"}, {LeaveArchive, ""}}, arena},
+        {"TypedMissing",
+         "",
+         {{TypeArchive, dir / "gone/PACKED.DAT"}, {LeaveArchive, ""}},
+         dir / "gone"},
+        {"NotLeft", "", {{TypeArchive, arena + "/PACKED.DAT"}}, ""},
+        {"OtherFieldLeft", "", {{TypeArchive, arena + "/PACKED.DAT"}, {LeaveFolder, ""}}, ""},
+        {"NothingTyped", "", {{LeaveArchive, ""}}, ""},
+        {"AFolderTyped", "", {{TypeArchive, arena}, {LeaveArchive, ""}}, ""},
+        {"FolderTypedFirst",
+         "",
+         {{TypeFolder, "mine"}, {TypeArchive, arena + "/PACKED.DAT"}, {LeaveArchive, ""}},
+         "mine"},
+        {"FolderPickedFirst",
+         "",
+         {{PickFolder, "/picked"}, {TypeArchive, arena + "/PACKED.DAT"}, {LeaveArchive, ""}},
+         "/picked"},
+        {"FollowsTheArgumentsArchive",
+         arena,
+         {{TypeArchive, other + "/PACKED.DAT"}, {LeaveArchive, ""}},
+         other},
+        {"APickAfterwardsMovesIt",
+         "",
+         {{TypeArchive, arena + "/PACKED.DAT"},
+          {LeaveArchive, ""},
+          {PickArchive, other + "/PACKED.DAT"}},
+         other},
+        {"AFolderTypedOverTheFilledOneStays",
+         "",
+         {{TypeArchive, arena + "/PACKED.DAT"},
+          {LeaveArchive, ""},
+          {TypeFolder, "mine"},
+          {TypeArchive, other + "/PACKED.DAT"},
+          {LeaveArchive, ""}},
+         "mine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tcFakeWindowSystem system;
+        CExtractDlg dialog(system, c.argument);
+        std::string shown;
+        system.scripts.push_back([&](CDialog&, tcFakeWindow& window) {
+            for (const auto& [step, text] : c.acts) {
+                switch (step) {
+                case TypeArchive: window.Type(IDC_SOURCE_PATH, text); break;
+                case TypeFolder: window.Type(IDC_OUTPUT_FOLDER, text); break;
+                case LeaveArchive: dialog.OnKillFocus(IDC_SOURCE_PATH); break;
+                case LeaveFolder: dialog.OnKillFocus(IDC_OUTPUT_FOLDER); break;
+                case PickArchive:
+                    window.picks = {text};
+                    dialog.OnBrowseSource();
+                    break;
+                case PickFolder:
+                    window.picks = {text};
+                    dialog.OnBrowseOutput();
+                    break;
+                }
+            }
+            shown = window.Control(IDC_OUTPUT_FOLDER).text;
+        });
+        dialog.DoModal();
+        EXPECT_EQ(shown, c.folder);
     }
 }
 
@@ -339,6 +438,80 @@ TEST_F(ExtractRun, RefusalsOfTheOutputLayerWarn) {
             EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
         }
     }
+}
+
+// The ways an extraction from the argument goes out of the ordinary, one
+// row each: what the fields and the warning show, and where the files go.
+// Every path is shown escaped, yet reaches the core byte for byte.
+TEST(ExtractDialogRows, WhatThePlayerIsToldAndWhatIsWritten) {
+    const tcTempDir dir;
+    // As UTF-8 on every system: a narrow path would be in the code page.
+    const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
+    const auto at = [&](const std::string& name) { return Utf8FromPath(dir.Path()) + sep + name; };
+    const tcBytes arch = PatternBytes(700, 51), snd = PatternBytes(300, 52);
+    const tcBytes good =
+        BuildArchive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd)});
+    const tcBytes damaged =
+        BuildArchive({{"ARCH3D.BSA", 1, Chunk({0x00, 0x0C})}, ImplodedEntry("DAGGER.SND", snd)});
+    const std::string advice = "; get PACKED.DAT again from the game's installer or store";
+    const std::string rlo = "\xe2\x80\xae"; // U+202E RIGHT-TO-LEFT OVERRIDE
+    struct {
+        const char* name;
+        std::string folder; // holds the archive; the argument
+        const tcBytes* archive;
+        std::string typed;   // typed into the folder field over what it got, if not empty
+        std::string shown;   // the archive field's text, and the folder field's up to its '/'
+        std::string warning; // the box's caption and text, "" for none
+        std::string details; // how the box's cause begins
+        std::string written; // where both files are afterwards, "" for nowhere
+    } const cases[] = {
+        {"Damaged", at("dam" + rlo + "aged"), &damaged, "", at("dam\\u{202E}aged"), FAILED,
+         "ARCH3D.BSA: the archive is damaged in chunk 1 of 1: Bad second header byte (offset ", ""},
+        {"MissingFolderMade", at("made"), &good, at("new/out"), at("made"), "", "", at("new/out")},
+        {"TrailingSpace", at("space"), &good, at("out "), at("space"), FAILED,
+         "cannot use folder '" + at("out ") + "': 'out ' ends in a space, which Windows would drop",
+         ""},
+#if !defined(_WIN32)
+        {"NotUtf8", at("lat\xe9"), &good, "", at("lat\\xe9"), "", "", at("lat\xe9")},
+#endif
+        {"FormatCharacter", at("Arena" + rlo + "2"), &good, "", at("Arena\\u{202E}2"), "", "",
+         at("Arena" + rlo + "2")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(PathFromUtf8(c.folder));
+        WriteFile(PathFromUtf8(c.folder + "/PACKED.DAT"), *c.archive);
+        tcFakeWindowSystem system;
+        CExtractDlg taking(system, c.folder);
+        std::string details;
+        system.scripts.push_back([&](CDialog&, tcFakeWindow& window) {
+            EXPECT_EQ(window.Control(IDC_SOURCE_PATH).text, c.shown + sep + "PACKED.DAT");
+            EXPECT_EQ(window.Control(IDC_OUTPUT_FOLDER).text, c.shown);
+            if (!c.typed.empty()) {
+                window.Type(IDC_OUTPUT_FOLDER, c.typed);
+            }
+            testing::internal::CaptureStdout();
+            taking.OnCommand(IDOK);
+            testing::internal::GetCapturedStdout();
+            details = window.lastWarningDetails;
+            taking.OnCommand(IDCANCEL);
+        });
+        taking.DoModal();
+        const auto warning =
+            std::find_if(system.log.begin(), system.log.end(),
+                         [](const std::string& line) { return line.rfind("Warning ", 0) == 0; });
+        EXPECT_EQ(warning == system.log.end() ? "" : *warning, c.warning);
+        EXPECT_EQ(details.rfind(c.details, 0), 0u) << details;
+        EXPECT_EQ(details.find(rlo), std::string::npos) << "shown raw";
+        if (c.archive == &damaged) {
+            EXPECT_NE(details.find("dam\\u{202E}aged"), std::string::npos) << details;
+            EXPECT_TRUE(details.ends_with(advice)) << details;
+        }
+        if (!c.written.empty()) {
+            EXPECT_EQ(ReadFile(PathFromUtf8(c.written + "/DAGGER.SND")), snd);
+        }
+    }
+    EXPECT_FALSE(fs::exists(PathFromUtf8(at("out"))));
 }
 
 TEST_F(ExtractDialog, EscAndCloseEndTheRunExtractDoesNot) {

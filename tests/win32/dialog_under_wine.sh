@@ -8,9 +8,16 @@
 #   - Kestrune.exe shows its window "Kestrune"; paths put into the two fields
 #     and Enter write both files with the sample's checksums, also from and
 #     into folders named in Cyrillic, Greek and Chinese;
-#   - both Browse buttons open their pickers over the dialog, and Esc cancels
-#     them;
-#   - a damaged archive shows the "Extract failed" box and the dialog stays;
+#   - both Browse buttons open their pickers over the dialog: the file
+#     picker also over a folder longer than 260 characters, and Esc cancels
+#     it; the folder picker on the folder its field names, which OK gives
+#     back;
+#   - a row for each way an extraction goes out of the ordinary (damaged,
+#     a missing folder made, a folder that takes no file, a trailing space,
+#     a name that is not UTF-8, a U+202E folder): the archive's path, typed
+#     and its field left, fills the emptied folder field, escaped; Enter
+#     writes the files where the paths lead, or shows the "Extract failed"
+#     box with the cause below its text, and the dialog stays;
 #   - the system menu's last entry opens "About Kestrune", centred over the
 #     dialog after it was moved; the dialog takes no input meanwhile, not
 #     even a click on Close; Enter closes the box;
@@ -42,11 +49,15 @@ unset DISPLAY
 xvfb_pid=
 app_pid=
 
+ro_mount=
+picked=
+
 cleanup() {
     [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
     timeout 20 wineserver -k 2>/dev/null || true
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
+    [ -z "$ro_mount" ] || umount "$ro_mount" 2>/dev/null || true
+    rm -rf "$work" ${picked:+"$picked"}
 }
 trap cleanup EXIT
 
@@ -137,7 +148,7 @@ click_close() {
 }
 
 rm -rf "$shots"
-mkdir -p "$shots" "$work/out" "$work/damaged"
+mkdir -p "$shots" "$work/out"
 
 # The release zip, unpacked where a player might keep it.
 zips=("$build"/Kestrune-*-win32.zip)
@@ -169,9 +180,12 @@ echo "kestrune-cli.exe: the sample's files, from and into the zip's folder, chec
 timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
     >/dev/null 2>&1 || fail "cannot configure the prefix"
 
-# A damaged copy of the sample: an impossible literal mode in the stream
-# header of entry 0's first chunk.
-damaged=$work/damaged/PACKED.DAT
+# A damaged copy of the sample, in a folder whose name holds U+202E
+# RIGHT-TO-LEFT OVERRIDE: an impossible literal mode in the stream header of
+# entry 0's first chunk.
+rlo=$(printf '\xe2\x80\xae')
+damaged=$work/dam${rlo}aged/PACKED.DAT
+mkdir -p "$(dirname "$damaged")"
 cp "$samples/PACKED.DAT" "$damaged"
 directory=$(od -An -t d4 -j 0 -N 4 "$damaged" | tr -d ' ')
 data=$(od -An -t d4 -j $((directory + 21)) -N 4 "$damaged" | tr -d ' ')
@@ -244,9 +258,38 @@ for ((row = 0; row < ${#scripts[@]}; ++row)); do
 done
 shot non-ascii
 
+# put_text ID TEXT: control ID of the dialog holds TEXT, put as the
+# system's own text.
+put_text() {
+    printf '%s' "$2" >"$work/text"
+    probe settext Kestrune "$1" "$(windows_path "$work/text")" || fail "cannot put text into $1"
+}
+
+# click_into ID: a click in the middle of control ID of the dialog.
+click_into() {
+    local left top right bottom
+    read -r left top right bottom < <(probe rect Kestrune "$1") || fail "no control $1"
+    focus Kestrune
+    xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+}
+
 # The folder field still has the focus; its Browse button is the next tab
-# stop, the archive's the one before. Both pickers open over the dialog,
-# and Esc cancels them.
+# stop, the archive's the one before. Both pickers open over the dialog.
+# The archive field names a folder longer than the file picker's buffer of
+# 260 characters, which the picker wrote past once it was handed it: now
+# it opens, and Esc cancels it. The folder picker opens on the folder that
+# its field names, so that OK hands that folder back. That folder is not
+# under /tmp: Wine finds a folder's items in its tree only while their
+# times stay as they were, and /tmp, which every build writes to, changes
+# all the time.
+long=$work
+while [ ${#long} -lt 300 ]; do long=$long/$(printf 'd%.0s' {1..50}); done
+mkdir -p "$long"
+cp "$samples/PACKED.DAT" "$long/"
+put_text 1000 "$(windows_path "$long/PACKED.DAT")"
+picked=$(mktemp -d "$build/folder-picker.XXXXXX")
+mkdir -p "$picked/Игрок Παίκτης 玩家"
+put_text 1002 "$(windows_path "$picked/Игрок Παίκτης 玩家")"
 focus Kestrune
 xdotool key shift+Tab space
 wait_for 30 focused_in Open || fail "the archive's Browse did not open the file picker"
@@ -255,6 +298,8 @@ expect_owned Open
 focus Open
 xdotool key Escape
 wait_for 20 no_window_named Open || fail "Esc did not cancel the file picker"
+wait_for 20 focused_in Kestrune && no_window_named 'Program Error' ||
+    fail "the file picker did not survive a folder of ${#long} characters"
 focus Kestrune
 xdotool key Tab Tab space
 wait_for 30 focused_in 'Browse for Folder' ||
@@ -262,23 +307,88 @@ wait_for 30 focused_in 'Browse for Folder' ||
 shot browse-folder
 expect_owned 'Browse for Folder'
 focus 'Browse for Folder'
-xdotool key Escape
-wait_for 20 no_window_named 'Browse for Folder' || fail "Esc did not cancel the folder picker"
-echo "Kestrune.exe: both Browse buttons open their pickers over the dialog, Esc cancels them"
+xdotool key Return
+wait_for 20 no_window_named 'Browse for Folder' || fail "OK did not close the folder picker"
+named=$(windows_path "$picked/Игрок Παίκτης 玩家")
+field_holds 1002 "$named" ||
+    fail "the folder picker did not open on '$named': OK gave '$(probe text Kestrune 1002)'"
+echo "Kestrune.exe: both Browse buttons open their pickers over the dialog; the file picker" \
+    "survives a folder of ${#long} characters, the folder picker opens on its field's folder"
 
-# The folder's Browse button has the focus now.
-type_paths "$damaged" "$work/damaged" shift+Tab shift+Tab shift+Tab
-xdotool key Return
-wait_for 60 focused_in 'Extract failed' || fail "no 'Extract failed' box for a damaged archive"
-shot extract-failed
-expect_owned 'Extract failed'
-focus 'Extract failed'
-xdotool key Return
-wait_for 20 no_window_named 'Extract failed' || fail "the warning box did not close"
-kill -0 "$app_pid" 2>/dev/null && window_named Kestrune >/dev/null ||
-    fail "the dialog closed after a damaged archive"
+# What the dialog shows for each way an extraction goes out of the
+# ordinary, one row each, '|' between the fields:
+#   NAME|ARCHIVE|FOLDER|WRITTEN|SHOWN|CAUSE START|CAUSE END
+# ARCHIVE is typed into its field as the system spells it; leaving the
+# field fills the emptied folder field, which must then show SHOWN. FOLDER,
+# when there is one, is typed over it. Enter in the folder field then
+# writes both files into WRITTEN, or shows the 'Extract failed' box, whose
+# text is the fixed one, a blank line and a cause that begins with CAUSE
+# START and ends with CAUSE END. The paths come first: bash's read loses
+# the line's end after a byte that is not UTF-8, and what the dialog shows
+# always is.
+advice="; get PACKED.DAT again from the game's installer or store"
+latin=$work/lat$(printf '\xe9')
+mkdir -p "$work/Arena${rlo}2" "$latin" "$work/made" "$work/ro-archive" "$work/space"
+for folder in "Arena${rlo}2" made ro-archive space; do
+    cp "$samples/PACKED.DAT" "$work/$folder/"
+done
+cp "$samples/PACKED.DAT" "$latin/"
+# A folder that takes no file: permission bits do not stop root, so as root
+# it is a read-only mount, and without one the row is left out.
+ro=$work/ro
+mkdir -p "$ro"
+if [ "$(id -u)" -ne 0 ]; then
+    chmod a-w "$ro"
+elif mount -t tmpfs -o size=16m tmpfs "$ro" 2>/dev/null; then
+    ro_mount=$ro
+    mount -o remount,ro "$ro" || ro=
+else
+    ro=
+fi
+rows=(
+    "damaged|$damaged|||$(windows_path "$work/dam")\\u{202E}aged|ARCH3D.BSA: the archive is damaged in chunk 1 of 3: Bad header (offset |of '$(windows_path "$work/dam")\\u{202E}aged\\PACKED.DAT')$advice"
+    "missing folder made|$work/made/PACKED.DAT|$work/made/new/deeper|$work/made/new/deeper|$(windows_path "$work/made")||"
+    "trailing space|$work/space/PACKED.DAT|$work/spaced ||$(windows_path "$work/space")|cannot use folder '$(windows_path "$work/spaced ")': 'spaced ' ends in a space, which Windows would drop|"
+    "not UTF-8, as Wine lists it|$work/lat$(printf '\xef\xbf\xbd')/PACKED.DAT||$latin|$(windows_path "$work/lat")$(printf '\xef\xbf\xbd')||"
+    "a U+202E folder|$work/Arena${rlo}2/PACKED.DAT||$work/Arena${rlo}2|$(windows_path "$work/Arena")\\u{202E}2||"
+)
+if [ -n "$ro" ]; then
+    rows+=("unwritable folder|$work/ro-archive/PACKED.DAT|$ro||$(windows_path "$work/ro-archive")|cannot create '$(windows_path "$ro")\\ARCH3D.BSA': |")
+else
+    echo "Kestrune.exe: no row for a folder that takes no file: as root only a read-only mount is one"
+fi
+fixed=$'Extract failed. Please check your paths and try again.\n\n'
+for row in "${rows[@]}"; do
+    IFS='|' read -r name archive folder written shown start end <<<"$row"
+    put_text 1002 ""
+    put_text 1000 "$(windows_path "$archive")"
+    click_into 1000
+    xdotool key Tab
+    wait_for 20 field_holds 1002 "$shown" ||
+        fail "$name: leaving the archive field left the folder field at '$(probe text Kestrune 1002)'"
+    [ -z "$folder" ] || put_text 1002 "$(windows_path "$folder")"
+    click_into 1002
+    xdotool key Return
+    if [ -n "$written" ]; then
+        wait_extracted "$written" "$name: the dialog did not extract into '$written'"
+        echo "Kestrune.exe, $name: the folder field showed '$shown'; checksums match"
+        continue
+    fi
+    wait_for 60 focused_in 'Extract failed' || fail "$name: no 'Extract failed' box"
+    shot "extract-failed-${name// /-}"
+    expect_owned 'Extract failed'
+    text=$(probe text 'Extract failed' 65535)
+    [[ "$text" == "$fixed$start"* && "$text" == *"$end" ]] ||
+        fail "$name: the box says '$text'"
+    focus 'Extract failed'
+    xdotool key Return
+    wait_for 20 no_window_named 'Extract failed' || fail "$name: the warning box did not close"
+    kill -0 "$app_pid" 2>/dev/null && window_named Kestrune >/dev/null ||
+        fail "$name: the dialog closed after the box"
+    echo "Kestrune.exe, $name: the box shows the cause below its text, and the dialog stays"
+done
+[ ! -e "$work/spaced" ] || fail "a folder was made for 'spaced '"
 grep -q '^Error: ' "$work/stdout" || fail "no 'Error: ' line on standard output"
-echo "Kestrune.exe: a damaged archive shows 'Extract failed' and the dialog stays"
 
 # The About entry is the system menu's last item. The box is owned by the
 # dialog: centred over it, also after it was moved, and the dialog takes no

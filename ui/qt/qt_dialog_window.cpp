@@ -39,17 +39,34 @@ using namespace tcStyle;
 
 constexpr std::uint32_t BUTTON_TYPE_MASK = 0x0F, STATIC_TYPE_MASK = 0x1F;
 
-QString FromLocal(std::string_view text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+// The dialog's texts are UTF-8; a path in them is shown escaped, so that
+// every byte the file system allows comes through as text.
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string ToLocal(const QString& text) {
-    return text.toLocal8Bit().toStdString();
+std::string ToUtf8(const QString& text) {
+    return text.toUtf8().toStdString();
 }
 
 // A path as the file system spells it.
 std::string FileSystemPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+// A path from the file system's bytes, for Qt's own calls.
+QString FromFileSystem(std::string_view path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+// The bytes that a local file's URL names: it carries them percent-encoded,
+// and those of a name that is not UTF-8 would not survive a QString. A URL
+// with a host other than this machine's is a network path Qt spells.
+std::string LocalFileBytes(const QUrl& url) {
+    if (!url.host().isEmpty() && url.host() != "localhost") {
+        return FileSystemPath(url.toLocalFile());
+    }
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
 }
 
 // The local files and folders that a drag carries, in its order.
@@ -58,7 +75,7 @@ std::vector<std::string> DroppedPaths(const QMimeData* data) {
     if (data) {
         for (const QUrl& url : data->urls()) {
             if (url.isLocalFile()) {
-                paths.push_back(FileSystemPath(url.toLocalFile()));
+                paths.push_back(LocalFileBytes(url));
             }
         }
     }
@@ -91,7 +108,7 @@ Qt::WindowFlags WindowFlagsOf(const tcDialogTemplate& dialogTemplate) {
 // The folder at `path`, or where it does not exist its nearest existing
 // parent; relative to the working directory.
 QString ExistingFolder(std::string_view path) {
-    QString folder = QDir(FromLocal(path)).absolutePath();
+    QString folder = QDir(FromFileSystem(path)).absolutePath();
     while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot()) {
         folder = QFileInfo(folder).path();
     }
@@ -100,8 +117,8 @@ QString ExistingFolder(std::string_view path) {
 
 // The one filter as Qt spells it, "description (pattern)".
 QString NameFilter(const tcOpenFileSettings& settings) {
-    const QString description = FromLocal(settings.filterDescription);
-    const QString pattern = '(' + FromLocal(settings.filterPattern) + ')';
+    const QString description = FromUtf8(settings.filterDescription);
+    const QString pattern = '(' + FromUtf8(settings.filterPattern) + ')';
     return description.endsWith(pattern) ? description : description + ' ' + pattern;
 }
 
@@ -121,7 +138,7 @@ tcQtDialogWindow::tcQtDialogWindow(CDialog& dialog, QWidget* owner)
         metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     m_baseUnits = QSize((alphabet / 26 + 1) / 2, metrics.height());
 
-    setWindowTitle(FromLocal(m_template.caption));
+    setWindowTitle(FromUtf8(m_template.caption));
     setFixedSize(DialogUnitsToPixels(0, 0, m_template.width, m_template.height).size());
     CreateControls();
     if (m_template.style & SYSMENU) {
@@ -149,7 +166,7 @@ void tcQtDialogWindow::CreateControls() {
         QWidget* widget = nullptr;
         switch (control.controlClass) {
         case tcControlClass::Button: {
-            auto* button = new QPushButton(FromLocal(control.text), this);
+            auto* button = new QPushButton(FromUtf8(control.text), this);
             button->setDefault((control.style & BUTTON_TYPE_MASK) == BUTTON_DEFPUSH);
             button->setStyle(m_buttonStyle);
             const int id = control.id;
@@ -157,7 +174,10 @@ void tcQtDialogWindow::CreateControls() {
             widget = button;
             break;
         }
-        case tcControlClass::Edit: widget = new QLineEdit(FromLocal(control.text), this); break;
+        case tcControlClass::Edit:
+            widget = new QLineEdit(FromUtf8(control.text), this);
+            widget->installEventFilter(this); // for its focus
+            break;
         case tcControlClass::Static:
             if ((control.style & STATIC_TYPE_MASK) == STATIC_ICON) {
                 // An icon control takes the size of the system's large icon.
@@ -173,7 +193,7 @@ void tcQtDialogWindow::CreateControls() {
                 place.setHeight(std::max(place.height(), 2));
                 widget = line;
             } else {
-                auto* label = new QLabel(FromLocal(control.text), this);
+                auto* label = new QLabel(FromUtf8(control.text), this);
                 label->setTextFormat(Qt::PlainText);
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 // The template's boxes fit its own font's glyphs; another
@@ -219,10 +239,12 @@ int tcQtDialogWindow::RunModal() {
                                         QGuiApplication::primaryScreen()->availableGeometry()));
     }
     m_dialog.Attach(*this);
+    m_bRunning = true;
     if (m_dialog.OnInitDialog() && m_firstTabStop) {
         m_firstTabStop->setFocus();
     }
     const int result = exec();
+    m_bRunning = false;
     m_dialog.Detach();
     return result;
 }
@@ -238,13 +260,13 @@ QProgressBar& tcQtDialogWindow::Progress(int id) const {
 std::string tcQtDialogWindow::GetItemText(int id) const {
     QWidget& item = Item(id);
     if (const auto* edit = qobject_cast<QLineEdit*>(&item)) {
-        return ToLocal(edit->text());
+        return ToUtf8(edit->text());
     }
     if (const auto* label = qobject_cast<QLabel*>(&item)) {
-        return ToLocal(label->text());
+        return ToUtf8(label->text());
     }
     if (const auto* button = qobject_cast<QPushButton*>(&item)) {
-        return ToLocal(button->text());
+        return ToUtf8(button->text());
     }
     return {};
 }
@@ -252,11 +274,11 @@ std::string tcQtDialogWindow::GetItemText(int id) const {
 void tcQtDialogWindow::SetItemText(int id, std::string_view text) {
     QWidget& item = Item(id);
     if (auto* edit = qobject_cast<QLineEdit*>(&item)) {
-        edit->setText(FromLocal(text));
+        edit->setText(FromUtf8(text));
     } else if (auto* label = qobject_cast<QLabel*>(&item)) {
-        label->setText(FromLocal(text));
+        label->setText(FromUtf8(text));
     } else if (auto* button = qobject_cast<QPushButton*>(&item)) {
-        button->setText(FromLocal(text));
+        button->setText(FromUtf8(text));
     }
     item.repaint();
 }
@@ -285,10 +307,14 @@ void tcQtDialogWindow::SetProgressPos(int id, std::int32_t pos) {
 
 void tcQtDialogWindow::ShowWarningBox(std::string_view text, std::string_view caption,
                                       std::string_view details) {
-    QMessageBox box(QMessageBox::Warning, FromLocal(caption), FromLocal(text), QMessageBox::Ok,
-                    this);
-    if (!details.empty()) {
-        box.setDetailedText(FromLocal(details));
+    QMessageBox box(QMessageBox::Warning, FromUtf8(caption), FromUtf8(text), QMessageBox::Ok, this);
+    // Qt's box sets the informative text apart from the text by a gap, as
+    // the blank line does elsewhere.
+    box.setInformativeText(FromUtf8(details));
+    // A path that looks like markup is still a path. The box's own setting
+    // leaves the informative text as it guesses, so each label is told.
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
     }
     box.exec();
 }
@@ -304,7 +330,7 @@ std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettin
     picker.setFileMode(settings.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     picker.setFilter(picker.filter() & ~QDir::CaseSensitive);
     picker.setNameFilter(NameFilter(settings));
-    QString extension = FromLocal(settings.defaultExtension);
+    QString extension = FromUtf8(settings.defaultExtension);
     if (extension.startsWith('.')) {
         extension.remove(0, 1); // Qt wants the extension without its dot
     }
@@ -312,7 +338,7 @@ std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettin
     if (!startFolder.empty()) {
         picker.setDirectory(ExistingFolder(startFolder));
     }
-    picker.selectFile(FromLocal(settings.initialName));
+    picker.selectFile(FromUtf8(settings.initialName));
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -323,7 +349,7 @@ std::optional<std::string> tcQtDialogWindow::PickOpenFile(const tcOpenFileSettin
 // the portal's access from a sandbox.
 std::optional<std::string> tcQtDialogWindow::PickFolder(std::string_view title,
                                                         std::string_view startFolder) {
-    QFileDialog picker(this, FromLocal(title));
+    QFileDialog picker(this, FromUtf8(title));
     if (!startFolder.empty()) {
         picker.setDirectory(ExistingFolder(startFolder));
     }
@@ -344,7 +370,7 @@ void tcQtDialogWindow::AppendSystemMenuSeparator() {
 }
 
 void tcQtDialogWindow::AppendSystemMenuItem(unsigned commandId, std::string_view text) {
-    m_systemMenu.append({commandId, FromLocal(text)});
+    m_systemMenu.append({commandId, FromUtf8(text)});
 }
 
 // Qt keeps one window icon with all its sizes, so the big and the small icon
@@ -384,6 +410,19 @@ void tcQtDialogWindow::EndDialog(int result) {
 
 void tcQtDialogWindow::reject() {
     m_dialog.OnCommand(IDCANCEL);
+}
+
+// Qt tells a widget, not its window, that it lost the focus. Once the run
+// is over the dialog has gone from the window, and hears of nothing.
+bool tcQtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && m_bRunning) {
+        for (const auto& [id, widget] : m_items) {
+            if (widget == watched) {
+                m_dialog.OnKillFocus(id);
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // Styles draw the focus frame only once the keyboard has moved the focus,

@@ -21,7 +21,8 @@ struct tcDialogTemplate;
 // tab order is the template order. The user's commands go to the CDialog that
 // runs in it: buttons and Esc through OnCommand, the close box and the
 // context menu (the system menu's stand-in) through OnSysCommand, F1 through
-// OnHelp, dropped local files and folders through OnDropFiles.
+// OnHelp, dropped local files and folders through OnDropFiles, a line edit's
+// loss of the focus through OnKillFocus.
 class tcQtDialogWindow : public QDialog, public IDialogWindow {
 public:
     tcQtDialogWindow(CDialog& dialog, QWidget* owner);
@@ -58,6 +59,7 @@ public:
     void reject() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -76,6 +78,7 @@ private:
     QStyle* m_buttonStyle; // owned by the window
     std::map<int, QWidget*> m_items;
     QWidget* m_firstTabStop = nullptr;
+    bool m_bRunning = false; // the dialog is attached
     // The system menu's own commands, then what the dialog appended; a
     // command id of 0 is a separator.
     QList<QPair<unsigned, QString>> m_systemMenu;

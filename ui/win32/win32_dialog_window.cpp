@@ -23,13 +23,31 @@ std::wstring DefaultHelpPath() {
         .wstring();
 }
 
-// Opens the folder browser on the folder that it was handed.
+// The file picker copies the folder it starts in, in its full form, into a
+// buffer of MAX_PATH characters, and writes past it for a longer one; the
+// folder picker's paths are held to the same length. Such a folder is left
+// out, and the picker starts where it would without one.
+std::wstring StartFolderThatFits(std::string_view folder) {
+    const std::wstring wide = WideFromUtf8(folder);
+    if (wide.empty()) {
+        return {};
+    }
+    const DWORD full = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr); // with its NUL
+    return full != 0 && full <= MAX_PATH ? wide : std::wstring();
+}
+
+// Opens the folder browser on the folder that it was handed, as a path.
+// Wine looks for the path's items among the tree's byte for byte, access
+// times included, and its own parse of the path reads the folders on the
+// way, which may move their access times after it took them: the first
+// try then stops short, and the next finds the times settled.
 int CALLBACK SelectStartFolder(HWND browser, UINT message, LPARAM, LPARAM folder) {
+    constexpr int TRIES = 3;
     if (message == BFFM_INITIALIZED) {
-        PIDLIST_ABSOLUTE item = ILCreateFromPathW(reinterpret_cast<const wchar_t*>(folder));
-        if (item) {
-            SendMessageW(browser, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(item));
-            ILFree(item);
+        for (int tries = 0; tries < TRIES; ++tries) {
+            if (SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, folder)) {
+                break;
+            }
         }
     }
     return 0;
@@ -75,10 +93,14 @@ void tcWin32DialogWindow::SetProgressPos(int id, std::int32_t pos) {
     UpdateWindow(GetDlgItem(m_hWnd, id));
 }
 
-// The box has no room for the cause; README.txt tells players how to read it.
 void tcWin32DialogWindow::ShowWarningBox(std::string_view text, std::string_view caption,
-                                         std::string_view) {
-    MessageBoxW(m_hWnd, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(),
+                                         std::string_view details) {
+    std::string shown(text);
+    if (!details.empty()) {
+        shown += "\n\n";
+        shown += details;
+    }
+    MessageBoxW(m_hWnd, WideFromUtf8(shown).c_str(), WideFromUtf8(caption).c_str(),
                 MB_OK | MB_ICONWARNING);
 }
 
@@ -97,7 +119,7 @@ std::optional<std::string> tcWin32DialogWindow::PickOpenFile(const tcOpenFileSet
     const std::wstring defaultExtension = WideFromUtf8(extension);
     wchar_t path[PATH_BUFFER_SIZE] = {};
     WideFromUtf8(settings.initialName).copy(path, PATH_BUFFER_SIZE - 1);
-    const std::wstring initialFolder = WideFromUtf8(startFolder);
+    const std::wstring initialFolder = StartFolderThatFits(startFolder);
 
     OPENFILENAMEW dialog = {};
     // The older layout on every system version, as the program always had.
@@ -124,7 +146,7 @@ std::optional<std::string> tcWin32DialogWindow::PickOpenFile(const tcOpenFileSet
 std::optional<std::string> tcWin32DialogWindow::PickFolder(std::string_view title,
                                                            std::string_view startFolder) {
     const std::wstring titleText = WideFromUtf8(title);
-    const std::wstring initialFolder = WideFromUtf8(startFolder);
+    const std::wstring initialFolder = StartFolderThatFits(startFolder);
     wchar_t path[PATH_BUFFER_SIZE] = {};
     BROWSEINFOW browse = {};
     browse.hwndOwner = m_hWnd;

@@ -98,10 +98,15 @@ INT_PTR CALLBACK tcWin32WindowSystem::DialogProc(HWND window, UINT message, WPAR
     }
     switch (message) {
     case WM_COMMAND:
-        // Buttons, Enter (IDOK) and Esc (IDCANCEL) arrive as BN_CLICKED;
-        // the edits' notifications are of no interest.
+        // Buttons, Enter (IDOK) and Esc (IDCANCEL) arrive as BN_CLICKED; of
+        // the edits' notifications, only the loss of the focus is of
+        // interest.
         if (HIWORD(wParam) == BN_CLICKED) {
             return run->dialog.OnCommand(LOWORD(wParam)) ? TRUE : FALSE;
+        }
+        if (HIWORD(wParam) == EN_KILLFOCUS) {
+            run->dialog.OnKillFocus(LOWORD(wParam));
+            return TRUE;
         }
         return FALSE;
     case WM_SYSCOMMAND:

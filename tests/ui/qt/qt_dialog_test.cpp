@@ -19,18 +19,25 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include "archive/extract_command.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/sample_digests.h"
 #include "tests/support/sha256.h"
+#include "tests/support/tmpfs.h"
 #include "tools/implode/archive_builder.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_templates.h"
 #include "ui/extract_dlg.h"
+#include "ui/qt/command_line.h"
 #include "ui/qt/qt_dialog_window.h"
 #include "ui/qt/qt_window_system.h"
 #include "ui/resource.h"
@@ -151,14 +158,20 @@ private slots:
     void EnterInAFieldExtracts();
     void RefusalsWarnAndTheDialogStaysOpen_data();
     void RefusalsWarnAndTheDialogStaysOpen();
+    void WhatEachFailureShows_data();
+    void WhatEachFailureShows();
     void EndsTheModalRun_data();
     void EndsTheModalRun();
     void ArgumentFillsTheFields_data();
     void ArgumentFillsTheFields();
     void DroppedFolderFillsTheFields();
+    void LeavingATypedArchiveFillsTheFolderField_data();
+    void LeavingATypedArchiveFillsTheFolderField();
     void FilePickerIsConfigured();
     void FolderPickerIsConfigured();
     void PickersWriteNoSettings();
+    void CommandLineIsRead_data();
+    void CommandLineIsRead();
     void CommandLineIsAnsweredWithoutAWindow_data();
     void CommandLineIsAnsweredWithoutAWindow();
     void ContextMenuOpensTheAboutBox();
@@ -399,7 +412,7 @@ void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen() {
     if (folderUnderTheName) {
         std::filesystem::create_directory(dir / "ARCH3D.BSA");
     }
-    // The box keeps its fixed text; its details are the cause that the
+    // The box keeps its fixed text; below it stands the cause that the
     // command reports.
     tcRecordingHost host(dir / "PACKED.DAT", dir.Path().string());
     const std::string cause = OnExtract(host).cause;
@@ -420,7 +433,11 @@ void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen() {
             QCOMPARE(box->windowTitle(), QString("Extract failed"));
             QCOMPARE(box->text(), Local(std::string(EXTRACT_FAILED_TEXT)));
             QCOMPARE(box->icon(), QMessageBox::Warning);
-            QCOMPARE(box->detailedText(), Local(cause));
+            QCOMPARE(box->informativeText(), Local(cause));
+            QCOMPARE(box->detailedText(), QString()); // no button to press for it
+            auto* below = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+            QVERIFY(below && below->isVisible());
+            QCOMPARE(below->textFormat(), Qt::PlainText);
             QVERIFY(!Control<QPushButton>(window, IDCANCEL).isEnabled());
             warned = true;
             QTest::keyClick(box, Qt::Key_Return);
@@ -432,6 +449,138 @@ void tcQtDialogTest::RefusalsWarnAndTheDialogStaysOpen() {
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     QCOMPARE(dialog.DoModal(), IDCANCEL);
+}
+
+void tcQtDialogTest::WhatEachFailureShows_data() {
+    // Paths are under the fixture's folder, as bytes; the causes begin with
+    // it where they say "@/".
+    QTest::addColumn<QByteArray>("folder"); // holds the archive
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("dropped");       // else the program's argument
+    QTest::addColumn<QByteArray>("output");  // typed over the folder field's text, if not empty
+    QTest::addColumn<bool>("unwritable");    // the output folder takes no file
+    QTest::addColumn<QByteArray>("shown");   // the archive field's text
+    QTest::addColumn<QByteArray>("cause");   // how the box's text below the fixed one begins
+    QTest::addColumn<QByteArray>("written"); // where both files are afterwards
+    QTest::newRow("damaged") << QByteArray("dam\xe2\x80\xae"
+                                           "aged")
+                             << true << false << QByteArray() << false
+                             << QByteArray("dam\\u{202E}aged/PACKED.DAT")
+                             << QByteArray(
+                                    "ARCH3D.BSA: the archive is damaged in chunk 1 of 1: Bad "
+                                    "second header byte (offset ")
+                             << QByteArray();
+    QTest::newRow("missing folder made")
+        << QByteArray("made") << false << false << QByteArray("new/out") << false
+        << QByteArray("made/PACKED.DAT") << QByteArray() << QByteArray("new/out");
+    QTest::newRow("unwritable folder")
+        << QByteArray("ro-archive") << false << false << QByteArray("ro") << true
+        << QByteArray("ro-archive/PACKED.DAT") << QByteArray("cannot create '@/ro/ARCH3D.BSA': ")
+        << QByteArray();
+    QTest::newRow("trailing space")
+        << QByteArray("space") << false << false << QByteArray("out ") << false
+        << QByteArray("space/PACKED.DAT")
+        << QByteArray(
+               "cannot use folder '@/out ': 'out ' ends in a space, which Windows would drop")
+        << QByteArray();
+    QTest::newRow("not UTF-8, the argument")
+        << QByteArray("lat\xe9") << false << false << QByteArray() << false
+        << QByteArray("lat\\xe9/PACKED.DAT") << QByteArray() << QByteArray("lat\xe9");
+    QTest::newRow("not UTF-8, dropped")
+        << QByteArray("drop\xe9") << false << true << QByteArray() << false
+        << QByteArray("drop\\xe9/PACKED.DAT") << QByteArray() << QByteArray("drop\xe9");
+    QTest::newRow("a U+202E folder") << QByteArray("Arena\xe2\x80\xae"
+                                                   "2")
+                                     << false << false << QByteArray() << false
+                                     << QByteArray("Arena\\u{202E}2/PACKED.DAT") << QByteArray()
+                                     << QByteArray("Arena\xe2\x80\xae"
+                                                   "2");
+}
+
+// What the player sees for each way an extraction goes out of the ordinary:
+// paths escaped in the fields and the box, the cause below the box's fixed
+// text, and the files where the paths, taken byte for byte, lead.
+void tcQtDialogTest::WhatEachFailureShows() {
+    QFETCH(QByteArray, folder);
+    QFETCH(bool, damaged);
+    QFETCH(bool, dropped);
+    QFETCH(QByteArray, output);
+    QFETCH(bool, unwritable);
+    QFETCH(QByteArray, shown);
+    QFETCH(QByteArray, cause);
+    QFETCH(QByteArray, written);
+    const tcTempDir dir;
+    const std::string root = dir.Path().string();
+    const auto at = [&](const QByteArray& name) { return root + "/" + name.toStdString(); };
+    const tcBytes snd = PatternBytes(300, 45);
+    std::filesystem::create_directory(at(folder));
+    WriteFile(at(folder) + "/PACKED.DAT",
+              BuildArchive({damaged ? tcEntrySpec{"ARCH3D.BSA", 1, Chunk({0x00, 0x0C})}
+                                    : ImplodedEntry("ARCH3D.BSA", PatternBytes(700, 44)),
+                            ImplodedEntry("DAGGER.SND", snd)}));
+    std::optional<tcTmpfs> readOnly;
+    if (unwritable) {
+        std::filesystem::create_directory(at(output));
+        if (::geteuid() != 0) {
+            std::filesystem::permissions(at(output), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_exec);
+        } else if (const auto refused = tcTmpfs::Mount(at(output), 64 * 1024, readOnly);
+                   refused || !readOnly->RemountReadOnly()) {
+            QSKIP("as root only a read-only mount takes no file, and there is none");
+        }
+    }
+    CExtractDlg dialog(m_windows, dropped ? "" : at(folder));
+    bool warned = false;
+    WhenUp([&](QWidget& window) {
+        if (dropped) {
+            QMimeData files;
+            files.setUrls({QUrl::fromEncoded(
+                "file://" + QByteArray::fromStdString(at(folder)).toPercentEncoding("/"))});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(&window, &enter);
+            QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&window, &drop);
+        }
+        QCOMPARE(Text(window, IDC_SOURCE_PATH), QString::fromUtf8(at(shown)));
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER),
+                 QString::fromUtf8(at(shown.left(shown.lastIndexOf('/')))));
+        if (!output.isEmpty()) {
+            Control<QLineEdit>(window, IDC_OUTPUT_FOLDER).setText(QString::fromUtf8(at(output)));
+        }
+        const auto checkTheBox = [&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QString("Extract failed"));
+            QCOMPARE(box->text(), QString::fromUtf8(EXTRACT_FAILED_TEXT.data()));
+            const QString below = box->informativeText();
+            QVERIFY2(below.startsWith(
+                         QString::fromUtf8(cause).replace("@", QString::fromStdString(root))),
+                     qPrintable(below));
+            QVERIFY2(!below.contains(QChar(0x202E)), qPrintable(below));
+            if (damaged) {
+                QVERIFY2(
+                    below.endsWith("; get PACKED.DAT again from the game's installer or store"),
+                    qPrintable(below));
+            }
+            warned = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        if (!cause.isEmpty()) {
+            WhenUp(checkTheBox);
+        }
+        QTest::mouseClick(&Control<QPushButton>(window, IDOK), Qt::LeftButton);
+        QCOMPARE(warned, !cause.isEmpty());
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+    if (!written.isEmpty()) {
+        QVERIFY(ReadFile(at(written) + "/DAGGER.SND") == snd);
+    }
+    QVERIFY(!std::filesystem::exists(at("out")));
+    if (unwritable && !readOnly) {
+        std::filesystem::permissions(at(output), std::filesystem::perms::owner_all);
+    }
 }
 
 void tcQtDialogTest::EndsTheModalRun_data() {
@@ -455,22 +604,29 @@ void tcQtDialogTest::EndsTheModalRun() {
 }
 
 void tcQtDialogTest::ArgumentFillsTheFields_data() {
-    QTest::addColumn<QString>("argument"); // under the fixture's folder
-    QTest::newRow("a file") << "Arena2/packed.dat";
-    QTest::newRow("a folder") << "Arena2";
+    QTest::addColumn<QString>("argument");     // under the fixture's folder
+    QTest::addColumn<QString>("outputFolder"); // the second operand, if not empty
+    QTest::newRow("a file") << "Arena2/packed.dat"
+                            << "";
+    QTest::newRow("a folder") << "Arena2"
+                              << "";
+    QTest::newRow("a folder and an output folder") << "Arena2"
+                                                   << "out";
 }
 
-// `kestrune PATH`: the archive field shows the archive, the folder field its
-// folder, from the start.
+// `kestrune PATH [OUTPUT_FOLDER]`: the archive field shows the archive, the
+// folder field the output folder or the archive's, from the start.
 void tcQtDialogTest::ArgumentFillsTheFields() {
     QFETCH(QString, argument);
+    QFETCH(QString, outputFolder);
     const tcTempDir dir;
     std::filesystem::create_directory(dir / "Arena2");
     WriteFile(dir / "Arena2/packed.dat", {1});
-    CExtractDlg dialog(m_windows, dir / argument.toStdString());
+    const std::string output = outputFolder.isEmpty() ? "" : dir / outputFolder.toStdString();
+    CExtractDlg dialog(m_windows, dir / argument.toStdString(), output);
     WhenUp([&](QWidget& window) {
         QCOMPARE(Text(window, IDC_SOURCE_PATH), Local(dir / "Arena2/packed.dat"));
-        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(dir / "Arena2"));
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(output.empty() ? dir / "Arena2" : output));
         QCOMPARE(window.focusWidget(), &Control<QPushButton>(window, IDOK)); // Enter extracts
         QTest::keyClick(&window, Qt::Key_Escape);
     });
@@ -507,6 +663,41 @@ void tcQtDialogTest::DroppedFolderFillsTheFields() {
         QVERIFY(drop.isAccepted());
         QCOMPARE(Text(window, IDC_SOURCE_PATH), Local(dir / "Arena2/PACKED.DAT"));
         QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(dir / "Arena2"));
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.DoModal(), IDCANCEL);
+}
+
+void tcQtDialogTest::LeavingATypedArchiveFillsTheFolderField_data() {
+    QTest::addColumn<bool>("byExtract"); // else by Tab
+    QTest::newRow("Tab") << false;
+    QTest::newRow("a click on Extract") << true;
+}
+
+// Typed into the archive field, the archive's path fills the empty folder
+// field once the focus leaves, also for the click on Extract, which takes
+// the focus before it acts.
+void tcQtDialogTest::LeavingATypedArchiveFillsTheFolderField() {
+    QFETCH(bool, byExtract);
+    const tcTempDir dir;
+    const tcBytes snd = PatternBytes(300, 46);
+    WriteFile(dir / "PACKED.DAT", BuildArchive({ImplodedEntry("ARCH3D.BSA", PatternBytes(700, 47)),
+                                                ImplodedEntry("DAGGER.SND", snd)}));
+    CExtractDlg dialog(m_windows);
+    WhenUp([&](QWidget& window) {
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto& archive = Control<QLineEdit>(window, IDC_SOURCE_PATH);
+        archive.setFocus();
+        QTest::keyClicks(&archive, Local(dir / "PACKED.DAT"));
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), QString());
+        if (byExtract) {
+            QTest::mouseClick(&Control<QPushButton>(window, IDOK), Qt::LeftButton);
+            QVERIFY(ReadFile(dir / "DAGGER.SND") == snd);
+        } else {
+            QTest::keyClick(&archive, Qt::Key_Tab);
+            QCOMPARE(window.focusWidget(), &Control<QPushButton>(window, IDC_BROWSE_SOURCE));
+        }
+        QCOMPARE(Text(window, IDC_OUTPUT_FOLDER), Local(dir.Path().string()));
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     QCOMPARE(dialog.DoModal(), IDCANCEL);
@@ -609,25 +800,95 @@ void tcQtDialogTest::PickersWriteNoSettings() {
     QCOMPARE(written, QStringList());
 }
 
-void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow_data() {
+void tcQtDialogTest::CommandLineIsRead_data() {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("outputFolder");
+    QTest::addColumn<QString>("refusal");
+    using tcAction = tcCommandLine::tcAction;
+    const auto row = [](const char* name, QStringList arguments, tcAction action,
+                        QString archive = {}, QString output = {}, QString refusal = {}) {
+        QTest::newRow(name) << arguments << static_cast<int>(action) << archive << output
+                            << refusal;
+    };
+    row("nothing", {}, tcAction::Run);
+    row("an archive", {"Arena2"}, tcAction::Run, "Arena2");
+    row("an archive and a folder", {"Arena2", "out"}, tcAction::Run, "Arena2", "out");
+    row("operands after --", {"--", "-a", "--help"}, tcAction::Run, "-a", "--help");
+    row("a lone dash", {"-", "out"}, tcAction::Run, "-", "out");
+    row("a third operand", {"a", "b", "c"}, tcAction::Refused, {}, {}, "unexpected argument 'c'");
+    row("an unknown option", {"--bogus", "Arena2"}, tcAction::Refused, {}, {},
+        "unknown option '--bogus'");
+    row("Qt's own option", {"-platform", "xcb"}, tcAction::Refused, {}, {},
+        "unknown option '-platform'");
+    row("an unknown option after --help", {"--help", "-x"}, tcAction::Refused, {}, {},
+        "unknown option '-x'");
+    row("--help with operands", {"-h", "a", "b", "c"}, tcAction::Help);
+    row("--version", {"--version", "Arena2"}, tcAction::Version);
+    row("--help and --version", {"--version", "--help"}, tcAction::Help);
+}
+
+void tcQtDialogTest::CommandLineIsRead() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(QString, archive);
+    QFETCH(QString, outputFolder);
+    QFETCH(QString, refusal);
+    std::vector<std::string> texts = {"kestrune"};
+    for (const QString& argument : arguments) {
+        texts.push_back(argument.toStdString());
+    }
+    std::vector<const char*> argv;
+    for (const std::string& text : texts) {
+        argv.push_back(text.c_str());
+    }
+    const tcCommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+    QCOMPARE(static_cast<int>(line.action), action);
+    QCOMPARE(QString::fromStdString(line.archive), archive);
+    QCOMPARE(QString::fromStdString(line.outputFolder), outputFolder);
+    QCOMPARE(QString::fromStdString(line.refusal), refusal);
+}
+
+void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow_data() {
+    const QString usage = QString::fromUtf8(std::string(UsageText()));
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("output"); // 0 a pipe, 1 a full disk, 2 closed
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: "
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << 0 << "Usage: "
                             << "";
-    QTest::newRow("-h and a path") << QStringList{"-h", "Arena2"} << 0 << "Usage: "
+    QTest::newRow("-h and a path") << QStringList{"-h", "Arena2"} << 0 << 0 << "Usage: "
                                    << "";
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << "Kestrune " KESTRUNE_VERSION "\n"
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << 0
+                               << "Kestrune " KESTRUNE_VERSION "\n"
                                << "";
-    QTest::newRow("an unknown option") << QStringList{"--bogus", "Arena2"} << 1 << ""
-                                       << "Kestrune: Unknown option 'bogus'.\n";
+    QTest::newRow("--help onto a full disk")
+        << QStringList{"--help"} << 1 << 1 << ""
+        << "kestrune: cannot write standard output: " + QString(std::strerror(ENOSPC)) + "\n";
+    QTest::newRow("--version with standard output closed")
+        << QStringList{"--version"} << 2 << 1 << ""
+        << "kestrune: cannot write standard output: " + QString(std::strerror(EBADF)) + "\n";
+    QTest::newRow("an unknown option") << QStringList{"--bogus", "Arena2"} << 0 << 1 << ""
+                                       << "kestrune: unknown option '--bogus'\n" + usage;
+    QTest::newRow("an option that would drive the terminal")
+        << QStringList{"--\x1b[2J"} << 0 << 1 << ""
+        << "kestrune: unknown option '--\\x1b[2J'\n" + usage;
+    QTest::newRow("three operands") << QStringList{"a", "b", "c"} << 0 << 1 << ""
+                                    << "kestrune: unexpected argument 'c'\n" + usage;
+    const QString noDisplay =
+        "kestrune: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+    QTest::newRow("no display") << QStringList{} << 0 << 1 << "" << noDisplay;
+    QTest::newRow("no display for both fields")
+        << QStringList{"Arena2", "out"} << 0 << 1 << "" << noDisplay;
 }
 
 // Without a display and with the X11 platform, a window would end the
-// program with Qt's error.
+// program with Qt's abort; the program says so in one line instead.
 void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow() {
     QFETCH(QStringList, arguments);
+    QFETCH(int, output);
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
@@ -637,7 +898,15 @@ void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow() {
     environment.insert("QT_QPA_PLATFORM", "xcb");
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(KESTRUNE_PROGRAM, arguments);
+    if (output == 1) {
+        program.setStandardOutputFile("/dev/full");
+    }
+    if (output == 2) {
+        program.start("sh",
+                      QStringList{"-c", "exec \"$0\" \"$@\" >&-", KESTRUNE_PROGRAM} + arguments);
+    } else {
+        program.start(KESTRUNE_PROGRAM, arguments);
+    }
     QVERIFY(program.waitForFinished(20000));
     const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
     const QString complained = QString::fromLocal8Bit(program.readAllStandardError());
@@ -645,7 +914,7 @@ void tcQtDialogTest::CommandLineIsAnsweredWithoutAWindow() {
     QCOMPARE(program.exitCode(), status);
     if (out.startsWith("Usage: ")) {
         QVERIFY2(printed.startsWith(out), qPrintable(printed));
-        for (const char* option : {"--help", "--version", "[PATH]"}) {
+        for (const char* option : {"--help", "--version", "[ARCHIVE_OR_FOLDER [OUTPUT_FOLDER]]"}) {
             QVERIFY2(printed.contains(option), option);
         }
     } else {
