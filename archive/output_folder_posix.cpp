@@ -63,6 +63,47 @@ tcOwnName OwnNameIn(int folderFd, const std::string& name) {
     return own;
 }
 
+// A file without a name in the folder, or -1 where the file system makes
+// none; then the file is made by name.
+int OpenNameless(int folderFd) {
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+    return ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, UsualMode());
+#else
+    (void)folderFd;
+    return -1;
+#endif
+}
+
+struct tcTakenName {
+    std::string name;
+    int slot;
+};
+
+// Makes a file of this run's under a fresh name of its own with `make`,
+// which returns 0 or the system's reason, drawing the name again while one
+// is taken. The slot tells an interrupt of the name before it exists, and
+// the signals are held back until the two agree.
+template <typename Make>
+tcTakenName TakeOwnName(int folderFd, std::string_view name, const std::string& path, Make make) {
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+        const std::string own = FreshOwnName(name);
+        const tcSignalsHeld held;
+        const int slot = ClaimSlot(OwnNameIn(folderFd, own));
+        if (slot == SLOTS_CLOSED) {
+            Fail("create", path, EINTR);
+        }
+        const int error = make(own);
+        MarkSlot(slot, error == 0);
+        if (error == 0) {
+            return {own, slot};
+        }
+        if (error != EEXIST) {
+            Fail("create", path, error);
+        }
+    }
+    Fail("create", path, EEXIST);
+}
+
 } // namespace
 
 tcSignalsHeld::tcSignalsHeld() {
@@ -83,8 +124,7 @@ void RemoveOwnName(const tcOwnName& name) noexcept {
 }
 
 tcOutputFolder::tcOutputFolder(std::string path)
-    : m_path(std::move(path)),
-      m_fd(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    : m_path(std::move(path)), m_fd(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (m_fd < 0) {
         throw tcOutputError(std::strerror(errno));
     }
@@ -127,45 +167,22 @@ tcPendingFile tcOutputFolder::CreatePending(std::string_view name) const {
     const std::string path = PathOf(name);
     tcPendingFile pending;
     pending.m_own.folderFd = m_fd;
-#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
-    if (m_bNameless) {
-        const int fd = ::openat(m_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, UsualMode());
-        // Refused by a file system that makes no such files; then by name.
-        if (fd >= 0) {
-            pending.m_file.reset(StreamOf(fd));
-            if (!pending.m_file) {
-                Fail("create", path, errno);
-            }
-            return pending;
-        }
+    int fd = m_bNameless ? OpenNameless(m_fd) : -1;
+    if (fd < 0) {
+        const tcTakenName taken =
+            TakeOwnName(m_fd, name, path, [&fd, this](const std::string& own) {
+                fd = ::openat(m_fd, own.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                return fd >= 0 ? 0 : errno;
+            });
+        pending.m_own.name = taken.name;
+        pending.m_own.slot = taken.slot;
     }
-#endif
-    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-        const std::string own = FreshOwnName(name);
-        const tcSignalsHeld held;
-        const int slot = ClaimSlot(OwnNameIn(m_fd, own));
-        if (slot == SLOTS_CLOSED) {
-            Fail("create", path, EINTR);
-        }
-        const int fd = ::openat(m_fd, own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                0600);
-        const int error = errno;
-        MarkSlot(slot, fd >= 0);
-        if (fd < 0 && error == EEXIST) {
-            continue;
-        }
-        if (fd < 0) {
-            Fail("create", path, error);
-        }
-        pending.m_own.name = own;
-        pending.m_own.slot = slot;
-        pending.m_file.reset(StreamOf(fd));
-        if (!pending.m_file) {
-            Fail("create", path, errno);
-        }
-        return pending;
+    pending.m_file.reset(StreamOf(fd));
+    if (!pending.m_file) {
+        Fail("create", path, errno);
     }
-    Fail("create", path, EEXIST);
+    return pending;
 }
 
 void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const {
@@ -179,27 +196,13 @@ void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const 
         // Linked under a fresh name of its own first: linkat will not
         // replace a name, and rename will.
         const std::string entry = "/proc/self/fd/" + std::to_string(fd);
-        for (int attempt = 0; attempt < NAME_ATTEMPTS && file.m_own.name.empty(); ++attempt) {
-            const std::string own = FreshOwnName(name);
-            const tcSignalsHeld held;
-            const int slot = ClaimSlot(OwnNameIn(m_fd, own));
-            if (slot == SLOTS_CLOSED) {
-                Fail("create", path, EINTR);
-            }
-            const bool linked =
-                ::linkat(AT_FDCWD, entry.c_str(), m_fd, own.c_str(), AT_SYMLINK_FOLLOW) == 0;
-            const int error = errno;
-            MarkSlot(slot, linked);
-            if (linked) {
-                file.m_own.name = own;
-                file.m_own.slot = slot;
-            } else if (error != EEXIST) {
-                Fail("create", path, error);
-            }
-        }
-        if (file.m_own.name.empty()) {
-            Fail("create", path, EEXIST);
-        }
+        const tcTakenName taken = TakeOwnName(m_fd, name, path, [&](const std::string& own) {
+            return ::linkat(AT_FDCWD, entry.c_str(), m_fd, own.c_str(), AT_SYMLINK_FOLLOW) == 0
+                       ? 0
+                       : errno;
+        });
+        file.m_own.name = taken.name;
+        file.m_own.slot = taken.slot;
     }
     const tcSignalsHeld held;
     BusySlot(file.m_own.slot);
