@@ -9,15 +9,17 @@ namespace {
 
 // A folder under a name would only be found out by the rename, after every
 // byte was written.
-void RefuseAFolder(const tcOutputFolder& folder, const std::string& name) {
-    if (folder.Held(name).kind == tcHeldName::tcKind::Folder) {
-        throw tcOutputError("cannot create " + Quoted(folder.PathOf(name)) + ": " +
-                            std::strerror(EISDIR));
+void RefuseAFolder(const tcHeldName& held, const std::string& path) {
+    if (held.kind == tcHeldName::tcKind::Folder) {
+        throw tcOutputError("cannot create " + Quoted(path) + ": " + std::strerror(EISDIR));
     }
 }
 
-void RefuseWithoutRoom(const tcOutputFolder& folder, const std::string& path,
-                       std::uint64_t size) {
+void RefuseAFolder(const tcOutputFolder& folder, const std::string& name) {
+    RefuseAFolder(folder.Held(name), folder.PathOf(name));
+}
+
+void RefuseWithoutRoom(const tcOutputFolder& folder, const std::string& path, std::uint64_t size) {
     const std::optional<std::uint64_t> available = folder.FreeSpace();
     if (available && *available < size) {
         throw tcOutputError("no room for " + Quoted(path) + ": it needs " + std::to_string(size) +
@@ -60,9 +62,7 @@ void tcOutputFile::Keep() {
 void tcOutputFile::NameAs(const std::string& name, const std::string& path) {
     m_pending.Flush(path);
     const tcHeldName held = m_folder.Held(name);
-    if (held.kind == tcHeldName::tcKind::Folder) {
-        throw tcOutputError("cannot create " + Quoted(path) + ": " + std::strerror(EISDIR));
-    }
+    RefuseAFolder(held, path);
     if (held.IsThere() && m_archive && held.identity == m_archive) {
         throw tcOutputError("cannot create " + Quoted(path) + ": it is the archive being read");
     }
