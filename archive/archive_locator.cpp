@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archive/layout.h"
-#include "archive/utf8_path.h"
+#include "text_and_paths/utf8_path.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "archive/shown_text.h"
-#include "archive/utf8_path.h"
+#include "text_and_paths/shown_text.h"
+#include "text_and_paths/utf8_path.h"
 
 #if defined(_WIN32)
 #include <sys/stat.h>

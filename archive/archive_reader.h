@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
-#include "archive/file_identity.h"
 #include "archive/layout.h"
+#include "text_and_paths/file_identity.h"
+#include "text_and_paths/file_ptr.h"
 
 // An archive that the system cannot open or read. what() names the file and
 // the cause.
@@ -25,11 +25,6 @@ class tcArchiveDamage : public tcArchiveError {
 public:
     using tcArchiveError::tcArchiveError;
 };
-
-struct tcFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using tcFilePtr = std::unique_ptr<std::FILE, tcFileCloser>;
 
 // An open PACKED.DAT with its header read. Every read is checked, so no byte
 // that was not read is ever used as a value.

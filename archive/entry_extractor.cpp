@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
-#include "archive/output_file.h"
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
+#include "output/output_file.h"
 
 namespace {
 

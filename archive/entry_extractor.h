@@ -8,8 +8,8 @@
 #include "archive/entry_gate.h"
 #include "archive/extract_host.h"
 #include "archive/extract_result.h"
-#include "archive/output_folder.h"
 #include "archive/output_plan.h"
+#include "output/output_folder.h"
 
 // Extracts directory entry `index` of the archive at `sourcePath` into
 // `outputFolder`, under the name its record stores, chunk by chunk, with

@@ -1,6 +1,6 @@
 #include "archive/layout.h"
 
-#include "archive/utf8_text.h"
+#include "text_and_paths/utf8_text.h"
 
 #include <algorithm>
 #include <array>

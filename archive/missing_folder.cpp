@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "archive/shown_text.h"
-#include "archive/utf8_path.h"
+#include "text_and_paths/shown_text.h"
+#include "text_and_paths/utf8_path.h"
 
 namespace {
 

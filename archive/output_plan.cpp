@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "archive/archive_locator.h"
-#include "archive/shown_text.h"
-#include "archive/utf8_path.h"
+#include "text_and_paths/shown_text.h"
+#include "text_and_paths/utf8_path.h"
 
 namespace {
 

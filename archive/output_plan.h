@@ -9,8 +9,8 @@
 
 #include "archive/archive_reader.h"
 #include "archive/layout.h"
-#include "archive/output_file.h"
-#include "archive/output_folder.h"
+#include "output/output_file.h"
+#include "output/output_folder.h"
 
 // An entry as the command will write it: its record, and every name it may
 // make in the output folder.

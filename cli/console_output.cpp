@@ -1,6 +1,6 @@
 #include "cli/console_output.h"
 
-#include "archive/shown_text.h"
+#include "text_and_paths/shown_text.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "archive/wide_text.h"
+#include "text_and_paths/wide_text.h"
 #else
 #include <sys/ioctl.h>
 #include <unistd.h>

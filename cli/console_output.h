@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "archive/shown_text.h"
+#include "text_and_paths/shown_text.h"
 
 // Everything kestrune-cli prints goes through one of two streams: ForPeople()
 // on standard error (the progress bar, the per-file lines, the summary,

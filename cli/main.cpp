@@ -14,7 +14,7 @@
 #include "archive/extract_command.h"
 #include "archive/output_plan.h"
 #if defined(_WIN32)
-#include "archive/wide_text.h"
+#include "text_and_paths/wide_text.h"
 #endif
 #include "cli/console_host.h"
 #include "cli/console_output.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "archive/shown_text.h"
+#include "text_and_paths/shown_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <csignal>
 #endif
 
-#include "archive/interrupt_cleanup.h"
 #include "cli/console_output.h"
+#include "output/interrupt_cleanup.h"
 
 bool PrepareStandardStreams() {
 #if !defined(_WIN32)

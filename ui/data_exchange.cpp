@@ -1,6 +1,6 @@
 #include "ui/data_exchange.h"
 
-#include "archive/shown_text.h"
+#include "text_and_paths/shown_text.h"
 #include "ui/controls.h"
 #include "ui/dialog_window.h"
 

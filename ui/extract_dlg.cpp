@@ -6,7 +6,7 @@
 
 #include "archive/archive_locator.h"
 #include "archive/extract_command.h"
-#include "archive/shown_text.h"
+#include "text_and_paths/shown_text.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_templates.h"
 #include "ui/resource.h"

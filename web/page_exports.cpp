@@ -13,7 +13,7 @@
 #include "archive/archive_locator.h"
 #include "archive/archive_reader.h"
 #include "archive/extract_command.h"
-#include "archive/shown_text.h"
+#include "text_and_paths/shown_text.h"
 #include "web/page_calls.h"
 #include "web/page_host.h"
 

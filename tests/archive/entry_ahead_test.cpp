@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "archive/output_folder.h"
+#include "output/output_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tools/implode/archive_builder.h"

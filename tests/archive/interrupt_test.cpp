@@ -1,7 +1,7 @@
 // A run ended by a signal, at any moment, leaves only whole files: each
 // output name holds either what it held before or the whole entry, and no
 // pending file of the run's remains under a name of its own.
-#include "archive/interrupt_cleanup.h"
+#include "output/interrupt_cleanup.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <random>
 
 #include "archive/extract_command.h"
-#include "archive/output_folder.h"
+#include "output/output_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tools/implode/archive_builder.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "archive/shown_text.h"
 #include "tests/support/stored_names.h"
+#include "text_and_paths/shown_text.h"
 
 namespace {
 

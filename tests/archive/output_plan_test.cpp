@@ -22,10 +22,10 @@
 
 #include "archive/entry_extractor.h"
 #include "archive/extract_command.h"
-#include "archive/output_folder.h"
-#include "archive/utf8_path.h"
+#include "output/output_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
+#include "text_and_paths/utf8_path.h"
 #include "tools/implode/archive_builder.h"
 
 #if !defined(_WIN32)

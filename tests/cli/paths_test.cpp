@@ -17,14 +17,14 @@
 #endif
 
 #include "archive/layout.h"
-#include "archive/shown_text.h"
-#include "archive/utf8_path.h"
 #include "tests/cli/subprocess.h"
 #include "tests/support/files.h"
 #include "tests/support/raw_control.h"
 #include "tests/support/sample_digests.h"
 #include "tests/support/sha256.h"
 #include "tests/support/stored_names.h"
+#include "text_and_paths/shown_text.h"
+#include "text_and_paths/utf8_path.h"
 #include "tools/implode/archive_builder.h"
 
 namespace fs = std::filesystem;

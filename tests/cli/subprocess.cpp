@@ -9,7 +9,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "archive/wide_text.h"
+#include "text_and_paths/wide_text.h"
 #else
 #include <fcntl.h>
 #include <pty.h>

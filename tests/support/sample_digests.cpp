@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "archive/utf8_path.h"
+#include "text_and_paths/utf8_path.h"
 
 std::map<std::string, std::string> SampleDigests() {
     std::ifstream sums(PathFromUtf8(KESTRUNE_SAMPLES "/SHA256SUMS"));

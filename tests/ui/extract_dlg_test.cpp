@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "archive/extract_command.h"
-#include "archive/utf8_path.h"
 #include "tests/support/files.h"
 #include "tests/ui/fake_window.h"
+#include "text_and_paths/utf8_path.h"
 #include "tools/implode/archive_builder.h"
 #include "ui/about_dlg.h"
 #include "ui/extract_app.h"

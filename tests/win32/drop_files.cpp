@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "archive/wide_text.h"
+#include "text_and_paths/wide_text.h"
 
 namespace {
 

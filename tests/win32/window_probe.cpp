@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "archive/wide_text.h"
+#include "text_and_paths/wide_text.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "archive/interrupt_cleanup.h"
-#include "archive/shown_text.h"
+#include "output/interrupt_cleanup.h"
+#include "text_and_paths/shown_text.h"
 #include "ui/extract_app.h"
 #include "ui/qt/command_line.h"
 #include "ui/qt/qt_window_system.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "archive/wide_text.h"
+#include "text_and_paths/wide_text.h"
 #include "ui/extract_app.h"
 #include "ui/win32/win32_window_system.h"
 

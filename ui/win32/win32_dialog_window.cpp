@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "archive/wide_text.h"
+#include "text_and_paths/wide_text.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/output_folder.h"
-#include "archive/wide_text.h"
+#include "output/output_folder.h"
+#include "text_and_paths/wide_text.h"
 #include "ui/dialog.h"
 #include "ui/dialog_templates.h"
 #include "ui/win32/win32_dialog_window.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "archive/file_identity.h"
-#include "archive/output_folder.h"
+#include "output/output_folder.h"
+#include "text_and_paths/file_identity.h"
 
 // The names of one entry's file, as the command planned them.
 struct tcOutputNames {

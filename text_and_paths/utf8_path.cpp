@@ -1,4 +1,4 @@
-#include "archive/utf8_path.h"
+#include "text_and_paths/utf8_path.h"
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));

@@ -1,4 +1,4 @@
-#include "archive/shown_text.h"
+#include "text_and_paths/shown_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "archive/output_folder.h"
+#include "output/output_folder.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -10,9 +10,9 @@
 #include <system_error>
 #include <vector>
 
-#include "archive/pending_names.h"
-#include "archive/shown_text.h"
-#include "archive/utf8_path.h"
+#include "output/pending_names.h"
+#include "text_and_paths/shown_text.h"
+#include "text_and_paths/utf8_path.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "archive/output_folder.h"
+#include "output/output_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "archive/interrupt_cleanup.h"
-#include "archive/pending_names.h"
-#include "archive/shown_text.h"
+#include "output/interrupt_cleanup.h"
+#include "output/pending_names.h"
+#include "text_and_paths/shown_text.h"
 
 namespace {
 

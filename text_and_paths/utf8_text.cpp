@@ -1,4 +1,4 @@
-#include "archive/utf8_text.h"
+#include "text_and_paths/utf8_text.h"
 
 tcUtf8Character FirstCharacter(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);

@@ -1,10 +1,10 @@
-#include "archive/file_identity.h"
+#include "text_and_paths/file_identity.h"
 
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
 
-#include "archive/utf8_path.h"
+#include "text_and_paths/utf8_path.h"
 #else
 #include <sys/stat.h>
 #endif

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "archive/wide_text.h"
+#include "text_and_paths/wide_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "archive/interrupt_cleanup.h"
+#include "output/interrupt_cleanup.h"
 
-#include "archive/output_folder.h"
+#include "output/output_folder.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -1,7 +1,7 @@
-#include "archive/output_folder.h"
+#include "output/output_folder.h"
 
-#include "archive/pending_names.h"
-#include "archive/shown_text.h"
+#include "output/pending_names.h"
+#include "text_and_paths/shown_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "archive/output_file.h"
+#include "output/output_file.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "archive/shown_text.h"
+#include "text_and_paths/shown_text.h"
 
 namespace {
 

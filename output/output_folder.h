@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "archive/archive_reader.h"
-#include "archive/file_identity.h"
+#include "text_and_paths/file_identity.h"
+#include "text_and_paths/file_ptr.h"
 
 // An output file that cannot be created, written or put in place; what()
 // names the file and gives the system's reason.

@@ -1,6 +1,6 @@
 // Whatever lies under an entry's final name, a run leaves it as it was until
 // the entry is whole, and then replaces it without following it.
-#include "archive/output_file.h"
+#include "output/output_file.h"
 
 #include <gtest/gtest.h>
 

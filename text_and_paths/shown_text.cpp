@@ -1,6 +1,6 @@
-#include "archive/shown_text.h"
+#include "text_and_paths/shown_text.h"
 
-#include "archive/utf8_text.h"
+#include "text_and_paths/utf8_text.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "archive/wide_text.h"
+#include "text_and_paths/wide_text.h"
 
 #include <windows.h>
 
