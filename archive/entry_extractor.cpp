@@ -140,8 +140,8 @@ template <typename Body> tcExtractResult Guarded(Body body) {
     }
 }
 
-tcExtractResult ExtractFrom(tcArchiveReader& archive, const tcOutputPlan& plan,
-                            std::int32_t index, IExtractHost& host, tcEntryGate* gate) {
+tcExtractResult ExtractFrom(tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index,
+                            IExtractHost& host, tcEntryGate* gate) {
     const tcPlannedEntry& entry = plan.Entry(index);
     const tcDirectoryRecord& record = entry.record;
     SeekToEntry(archive, index, record);
@@ -190,8 +190,8 @@ tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& o
     });
 }
 
-tcExtractResult ExtractEntry(tcArchiveReader& archive, const tcOutputPlan& plan,
-                             std::int32_t index, IExtractHost& host) {
+tcExtractResult ExtractEntry(tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index,
+                             IExtractHost& host) {
     return Guarded([&] { return ExtractFrom(archive, plan, index, host, nullptr); });
 }
 

@@ -44,8 +44,8 @@ tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& o
 
 // The same in a command, which reads all its entries from one open archive
 // (never from a file the command itself wrote) by one plan.
-tcExtractResult ExtractEntry(tcArchiveReader& archive, const tcOutputPlan& plan,
-                             std::int32_t index, IExtractHost& host);
+tcExtractResult ExtractEntry(tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index,
+                             IExtractHost& host);
 
 // As the ExtractEntry above, ahead of the entry's turn (tcEntryAhead): every
 // chunk first asks `gate` whether the work was dropped, and the file is

@@ -50,10 +50,10 @@ std::u32string Folded(std::string_view name) {
     std::u32string folded;
     while (!name.empty()) {
         const char32_t point = TakeCharacter(name);
-        const bool evenIsCapital = (point >= 0x100 && point <= 0x137) ||
-                                   (point >= 0x14A && point <= 0x177);
-        const bool oddIsCapital = (point >= 0x139 && point <= 0x148) ||
-                                  (point >= 0x179 && point <= 0x17E);
+        const bool evenIsCapital =
+            (point >= 0x100 && point <= 0x137) || (point >= 0x14A && point <= 0x177);
+        const bool oddIsCapital =
+            (point >= 0x139 && point <= 0x148) || (point >= 0x179 && point <= 0x17E);
         if ((point >= 'A' && point <= 'Z') || (point >= 0xC0 && point <= 0xDE && point != 0xD7) ||
             (point >= 0x391 && point <= 0x3AB && point != 0x3A2) ||
             (point >= 0x410 && point <= 0x42F) || (point >= 0xFF21 && point <= 0xFF3A)) {
@@ -62,8 +62,8 @@ std::u32string Folded(std::string_view name) {
             folded += point + 0x50;
         } else if (point == 0x130) {
             folded += U"i\u0307";
-        } else if (point != 0x131 && ((evenIsCapital && point % 2 == 0) ||
-                                      (oddIsCapital && point % 2 == 1))) {
+        } else if (point != 0x131 &&
+                   ((evenIsCapital && point % 2 == 0) || (oddIsCapital && point % 2 == 1))) {
             folded += point + 1;
         } else {
             switch (point) {

@@ -102,8 +102,7 @@ void JudgeAgainstArchive(const tcArchiveReader& archive, std::int32_t index,
 
 } // namespace
 
-tcOutputPlan::tcOutputPlan(tcArchiveReader& archive,
-                           const std::optional<std::string>& outputFolder,
+tcOutputPlan::tcOutputPlan(tcArchiveReader& archive, const std::optional<std::string>& outputFolder,
                            std::vector<std::int32_t> entries) {
     if (outputFolder) {
         try {

@@ -60,8 +60,8 @@ private:
     struct tcJudged {
         std::int32_t index;
         tcPlannedEntry entry;
-        std::exception_ptr refused;       // by the entry's own record
-        std::exception_ptr refusedThere;  // in the output folder
+        std::exception_ptr refused;      // by the entry's own record
+        std::exception_ptr refusedThere; // in the output folder
     };
 
     void Judge(tcArchiveReader& archive, tcJudged& judged) const;

@@ -101,10 +101,9 @@ void RemoveOwnName(const tcOwnName& name) noexcept {
 
 tcOutputFolder::tcOutputFolder(std::string path) : m_path(std::move(path)), m_handle(nullptr) {
     // No FILE_SHARE_DELETE: nobody renames or removes the folder meanwhile.
-    const HANDLE folder =
-        CreateFileW(SystemName(m_path).c_str(), FILE_LIST_DIRECTORY,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE folder = CreateFileW(SystemName(m_path).c_str(), FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE) {
         throw tcOutputError(ReasonFor(GetLastError()));
     }
@@ -148,9 +147,9 @@ tcPendingFile tcOutputFolder::CreatePending(std::string_view name) const {
     for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
         const std::string own = FreshOwnName(name);
         const std::wstring ownPath = SystemName(PathOf(own));
-        const HANDLE handle =
-            CreateFileW(ownPath.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = CreateFileW(ownPath.c_str(), GENERIC_WRITE | DELETE,
+                                          FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
@@ -214,7 +213,7 @@ std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ""
-                                                                             : ReasonFor(error);
+                                                                              : ReasonFor(error);
     }
     const tcHeldName now = HeldBy(handle);
     std::string refused;

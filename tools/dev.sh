@@ -46,6 +46,9 @@ tools/dev.sh bench    build optimised, natively and for Windows, run the
 tools/dev.sh fuzz [SECONDS]
                       build the libFuzzer targets with clang and run each
                       for SECONDS (default 600); fails on any finding
+tools/dev.sh format [fix]
+                      check that every C++ file is as clang-format lays it
+                      out (.clang-format); with fix, lay them out so
 tools/dev.sh web [serve]
                       build the browser page into build/web/site with
                       Emscripten; with serve, also serve it on localhost
@@ -98,6 +101,9 @@ portable_machines=(aarch64 armhf)
 # The cross stage: GoogleTest's source, qemu-user and readelf, besides the
 # compilers.
 cross_packages=(cmake make binutils googletest qemu-user-static)
+
+# The layout check of the C++ sources.
+format_packages=(clang-format git)
 
 # The browser page: Debian's Emscripten, and for its test Chromium and
 # Firefox driven by puppeteer-core from npm.
@@ -506,6 +512,19 @@ run_stages() {
     done
 }
 
+# format [fix]: every tracked C++ file against .clang-format; fails on the
+# first difference unless told to fix them.
+check_format() {
+    install_missing "${format_packages[@]}"
+    local files
+    mapfile -t files < <(git -C "$root" ls-files '*.cpp' '*.h')
+    if [ "${1:-}" = fix ]; then
+        (cd "$root" && clang-format -i "${files[@]}")
+    else
+        (cd "$root" && clang-format --dry-run -Werror "${files[@]}")
+    fi
+}
+
 case "${1:-}" in
 sample)
     install_missing "${packages[@]}"
@@ -522,6 +541,9 @@ bench)
 test)
     shift
     run_stages "$@"
+    ;;
+format)
+    check_format "${2:-}"
     ;;
 web)
     install_web_tools

@@ -310,9 +310,9 @@ TEST_F(EntryExtractor, EntryOneUnderEntryZerosNameIsRefused) {
             {ImplodedEntry("ARCH3D.BSA", {1, 2}), ImplodedEntry(name, PatternBytes(300, 1))});
         ASSERT_TRUE(Extract(archive, 0));
         host.calls.clear();
-        const std::string cause = "archive '" + archive + "' is damaged: entry 1 is stored as '" +
-                                  name + "', which is not a plain file name: entry 0 has that name" +
-                                  ADVICE;
+        const std::string cause =
+            "archive '" + archive + "' is damaged: entry 1 is stored as '" + name +
+            "', which is not a plain file name: entry 0 has that name" + ADVICE;
         testing::internal::CaptureStdout();
         const tcExtractResult extracted = ExtractEntry(archive, Output(), 1, host);
         const tcExtractResult tested = TestEntry(archive, 1, host);

@@ -224,13 +224,13 @@ TEST_F(Cli, FileFailures) {
         {"OutputIsAFile",
          {archive, regularFile},
          "",
-         EXTRACT_FAILED + " (cannot create '" + regularFile + SEP + "ARCH3D.BSA': " +
-             std::strerror(ENOTDIR) + ")\n"},
+         EXTRACT_FAILED + " (cannot create '" + regularFile + SEP +
+             "ARCH3D.BSA': " + std::strerror(ENOTDIR) + ")\n"},
         {"ParentIsAFile",
          {archive, regularFile + "/sub"},
          "",
-         EXTRACT_FAILED + " (cannot create folder '" + regularFile + "/sub': " +
-             std::strerror(ENOTDIR) + ")\n"},
+         EXTRACT_FAILED + " (cannot create folder '" + regularFile +
+             "/sub': " + std::strerror(ENOTDIR) + ")\n"},
         {"EmptyArchivePath",
          {"", dir / "new"},
          "",

@@ -171,8 +171,8 @@ TEST_F(OutputFile, EarlierPartFilesGiveWay) {
         left.push_back(file.path().filename().string());
     }
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"ARCH3D.BSA", "ARCH3D.BSA.1.part",
-                                              "ARCH3D.BSA.2.part"}));
+    EXPECT_EQ(left,
+              (std::vector<std::string>{"ARCH3D.BSA", "ARCH3D.BSA.1.part", "ARCH3D.BSA.2.part"}));
 }
 
 } // namespace
