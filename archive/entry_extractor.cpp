@@ -174,9 +174,11 @@ tcExtractResult TestFrom(tcArchiveReader& archive, const tcOutputPlan& plan, std
         archive, record, buffer.get(), host, [](const std::uint8_t*, std::size_t) {}, nullptr);
 }
 
-// The entries a single entry is judged with: those before it in a command.
+// The entries a single entry is judged with: the command's first, and itself.
 std::vector<std::int32_t> PlannedWith(std::int32_t index) {
-    return index == 0 ? std::vector<std::int32_t>{0} : std::vector<std::int32_t>{0, index};
+    const std::int32_t first = COMMAND_ENTRIES.front();
+    return index == first ? std::vector<std::int32_t>{first}
+                          : std::vector<std::int32_t>{first, index};
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "archive/command_entries.h"
 #include "archive/entry_ahead.h"
 #include "archive/missing_folder.h"
 
@@ -32,11 +33,11 @@ tcExtractResult ExtractBothEntries(tcArchiveReader& archive, const std::string& 
     const tcOutputPlan plan(archive, outputFolder);
     std::optional<tcEntryAhead> entryOne;
     StartEntryOne(entryOne, archive, plan, threads);
-    tcExtractResult result = ExtractEntry(archive, plan, 0, host);
-    if (!result) {
-        return result; // entry 1 was never tried: its work is dropped
-    }
-    return entryOne ? entryOne->Finish(host) : ExtractEntry(archive, plan, 1, host);
+    // Where entry 0 fails, entry 1 is never tried: its work is dropped.
+    return EachCommandEntry([&](std::int32_t index) {
+        return index == 1 && entryOne ? entryOne->Finish(host)
+                                      : ExtractEntry(archive, plan, index, host);
+    });
 }
 
 } // namespace

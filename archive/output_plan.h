@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
+#include "archive/command_entries.h"
 #include "archive/layout.h"
 #include "output/output_file.h"
 #include "output/output_folder.h"
@@ -37,10 +38,11 @@ public:
     // against those before it; with an output folder, also opens it and
     // judges the names against the archive and what the folder holds. Never
     // throws: what it finds for an entry is kept for the entry's turn. A
-    // command's entries are 0 and 1; a single entry other than 0 is judged
-    // against entry 0, as the command would judge it.
+    // command's entries are COMMAND_ENTRIES; a single entry other than the
+    // first is judged against the first, as the command would judge it.
     tcOutputPlan(tcArchiveReader& archive, const std::optional<std::string>& outputFolder,
-                 std::vector<std::int32_t> entries = {0, 1});
+                 std::vector<std::int32_t> entries = {COMMAND_ENTRIES.begin(),
+                                                      COMMAND_ENTRIES.end()});
 
     // Entry `index`, one of the plan's, once its record was read and its
     // names have passed against the earlier entries'. Throws what reading its record

@@ -10,6 +10,7 @@
 
 #include "archive/archive_locator.h"
 #include "archive/archive_reader.h"
+#include "archive/command_entries.h"
 #include "archive/entry_extractor.h"
 #include "archive/extract_command.h"
 #include "archive/output_plan.h"
@@ -79,13 +80,16 @@ int Test(const tcCliOptions& options) {
         return ExitStatus(opened);
     }
     const tcOutputPlan plan(*archive, std::nullopt);
-    for (const std::int32_t index : {0, 1}) {
-        const tcExtractResult result = TestEntry(*archive, plan, index, host);
-        if (!result) {
-            host.Warn(FailureText(result, TEST_FAILED_TEXT), result.cause);
-            return ExitStatus(result);
+    const tcExtractResult result = EachCommandEntry([&](std::int32_t index) {
+        tcExtractResult tested = TestEntry(*archive, plan, index, host);
+        if (tested) {
+            host.ShowFileName("");
         }
-        host.ShowFileName("");
+        return tested;
+    });
+    if (!result) {
+        host.Warn(FailureText(result, TEST_FAILED_TEXT), result.cause);
+        return ExitStatus(result);
     }
     host.Summarize("Tested", ", the archive is sound");
     return EXIT_DONE;
@@ -97,7 +101,7 @@ int List(const tcCliOptions& options) {
     tcArchiveReader archive(options.archive);
     const tcOutputPlan plan(archive, std::nullopt);
     constexpr std::size_t NAME_COLUMN = 13;
-    for (const std::int32_t index : {0, 1}) {
+    for (const std::int32_t index : COMMAND_ENTRIES) {
         const tcDirectoryRecord& record = plan.Entry(index).record;
         // Padded as it is shown, escapes and all, so that the columns line up.
         std::string line = Escaped(record.fileName);

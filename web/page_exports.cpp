@@ -12,6 +12,7 @@
 
 #include "archive/archive_locator.h"
 #include "archive/archive_reader.h"
+#include "archive/command_entries.h"
 #include "archive/extract_command.h"
 #include "text_and_paths/shown_text.h"
 #include "web/page_calls.h"
@@ -51,8 +52,9 @@ EMSCRIPTEN_KEEPALIVE void kestrune_extract(const char* sourcePath, const char* o
 EMSCRIPTEN_KEEPALIVE int kestrune_has_archive_layout(const char* path) {
     try {
         tcArchiveReader archive(path);
-        archive.ReadRecord(0);
-        archive.ReadRecord(1);
+        for (const std::int32_t index : COMMAND_ENTRIES) {
+            archive.ReadRecord(index);
+        }
         return 1;
     } catch (const tcArchiveError&) {
         return 0;
