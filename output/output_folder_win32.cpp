@@ -4,9 +4,11 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -18,22 +20,27 @@ namespace {
 
 constexpr int NAME_ATTEMPTS = 16;
 
-// The C runtime's words for the system's commonest reasons, so that a
-// message reads the same as the runtime's own; the rest in the system's.
+// The system's commonest reasons and the C runtime's words for them, so that
+// a message reads the same as the runtime's own; the rest are given in the
+// system's.
+struct tcReason {
+    DWORD error;
+    int errnoValue;
+};
+constexpr tcReason REASONS[] = {
+    {ERROR_FILE_NOT_FOUND, ENOENT}, {ERROR_PATH_NOT_FOUND, ENOENT},
+    {ERROR_ACCESS_DENIED, EACCES},  {ERROR_SHARING_VIOLATION, EACCES},
+    {ERROR_FILE_EXISTS, EEXIST},    {ERROR_ALREADY_EXISTS, EEXIST},
+    {ERROR_DISK_FULL, ENOSPC},      {ERROR_HANDLE_DISK_FULL, ENOSPC},
+    {ERROR_WRITE_PROTECT, EROFS},   {ERROR_DIRECTORY, ENOTDIR},
+};
+
 std::string ReasonFor(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: return std::strerror(EACCES);
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return std::strerror(EEXIST);
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return std::strerror(ENOSPC);
-    case ERROR_WRITE_PROTECT: return std::strerror(EROFS);
-    case ERROR_DIRECTORY: return std::strerror(ENOTDIR);
-    default: return std::system_category().message(static_cast<int>(error));
-    }
+    const auto known =
+        std::find_if(std::begin(REASONS), std::end(REASONS),
+                     [error](const tcReason& reason) { return reason.error == error; });
+    return known != std::end(REASONS) ? std::strerror(known->errnoValue)
+                                      : std::system_category().message(static_cast<int>(error));
 }
 
 [[noreturn]] void Fail(const char* doing, const std::string& path, const std::string& reason) {
