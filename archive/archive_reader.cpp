@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text_and_paths/file_faults.h"
 #include "text_and_paths/shown_text.h"
 #include "text_and_paths/utf8_path.h"
 
@@ -26,7 +27,9 @@ constexpr std::size_t ARCHIVE_STREAM_BUFFER = 64 * 1024;
 // when opened, so it is opened without waiting, and then told apart.
 tcFilePtr OpenForReading(const std::string& path) {
 #if defined(_WIN32)
-    tcFilePtr file(_wfopen(SystemPath(path).c_str(), L"rb"));
+    tcFilePtr file(FaultInjected(tcFileOperation::Open, path)
+                       ? nullptr
+                       : _wfopen(SystemPath(path).c_str(), L"rb"));
     if (!file) {
         CannotOpen(path, std::strerror(errno));
     }
@@ -37,7 +40,9 @@ tcFilePtr OpenForReading(const std::string& path) {
     }
     return file;
 #else
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = FaultInjected(tcFileOperation::Open, path)
+                       ? -1
+                       : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         CannotOpen(path, std::strerror(errno));
     }
@@ -131,13 +136,14 @@ void tcArchiveReader::Unreachable(std::int32_t offset, const std::string& what) 
 template <std::size_t N>
 void tcArchiveReader::ReadExactly(std::uint8_t (&bytes)[N], const std::string& what) {
     const long at = Position();
-    const std::size_t got = std::fread(bytes, 1, N, m_file.get());
+    const bool refused = FaultInjected(tcFileOperation::Read, m_path);
+    const std::size_t got = refused ? 0 : std::fread(bytes, 1, N, m_file.get());
     const int readError = errno;
     if (got == N) {
         return;
     }
     const std::string where = what + " at offset " + std::to_string(at) + " ";
-    if (std::ferror(m_file.get())) {
+    if (refused || std::ferror(m_file.get())) {
         throw tcArchiveError("archive " + Quoted(m_path) + ": " + where +
                              "cannot be read: " + std::strerror(readError));
     }

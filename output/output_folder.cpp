@@ -1,6 +1,7 @@
 #include "output/output_folder.h"
 
 #include "output/pending_names.h"
+#include "text_and_paths/file_faults.h"
 #include "text_and_paths/shown_text.h"
 
 #include <algorithm>
@@ -141,20 +142,21 @@ tcPendingFile::~tcPendingFile() {
 
 void tcPendingFile::Write(const std::uint8_t* bytes, std::size_t size,
                           const std::string& shownPath) {
-    if (size != 0 && std::fwrite(bytes, 1, size, m_file.get()) != size) {
+    if (size != 0 && (FaultInjected(tcFileOperation::Write, shownPath) ||
+                      std::fwrite(bytes, 1, size, m_file.get()) != size)) {
         FailToWrite(shownPath, errno);
     }
     m_nWritten += size;
 }
 
 void tcPendingFile::Flush(const std::string& shownPath) {
-    if (std::fflush(m_file.get()) != 0) {
+    if (FaultInjected(tcFileOperation::Flush, shownPath) || std::fflush(m_file.get()) != 0) {
         FailToWrite(shownPath, errno);
     }
 }
 
 void tcPendingFile::Close(const std::string& shownPath) {
-    if (std::fclose(m_file.release()) != 0) {
+    if (std::fclose(m_file.release()) != 0 || FaultInjected(tcFileOperation::Close, shownPath)) {
         FailToWrite(shownPath, errno);
     }
 }

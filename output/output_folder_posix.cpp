@@ -11,6 +11,7 @@
 
 #include "output/interrupt_cleanup.h"
 #include "output/pending_names.h"
+#include "text_and_paths/file_faults.h"
 #include "text_and_paths/shown_text.h"
 
 namespace {
@@ -156,7 +157,8 @@ std::optional<std::uint64_t> tcOutputFolder::FreeSpace() const {
     return std::nullopt; // made-up figures
 #else
     struct statvfs space;
-    if (::fstatvfs(m_fd, &space) != 0 || space.f_blocks == 0) {
+    if (FaultInjected(tcFileOperation::FreeSpace, m_path) || ::fstatvfs(m_fd, &space) != 0 ||
+        space.f_blocks == 0) {
         return std::nullopt;
     }
     return std::uint64_t{space.f_bavail} * space.f_frsize;
@@ -206,7 +208,8 @@ void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const 
     }
     const tcSignalsHeld held;
     BusySlot(file.m_own.slot);
-    const bool renamed = ::renameat(m_fd, file.m_own.name.c_str(), m_fd, target.c_str()) == 0;
+    const bool renamed = !FaultInjected(tcFileOperation::Rename, path) &&
+                         ::renameat(m_fd, file.m_own.name.c_str(), m_fd, target.c_str()) == 0;
     const int error = errno;
     MarkSlot(file.m_own.slot, !renamed);
     if (!renamed) {
@@ -243,7 +246,8 @@ std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held
     if (::renameat(m_fd, target.c_str(), m_fd, own.c_str()) != 0) {
         refused = errno == ENOENT ? "" : std::strerror(errno);
     } else if (isHeld(Held(own))) {
-        if (::unlinkat(m_fd, own.c_str(), 0) != 0) {
+        if (FaultInjected(tcFileOperation::Unlink, PathOf(name)) ||
+            ::unlinkat(m_fd, own.c_str(), 0) != 0) {
             refused = std::strerror(errno);
             ::renameat(m_fd, own.c_str(), m_fd, target.c_str());
         }

@@ -4,13 +4,16 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "output/pending_names.h"
+#include "text_and_paths/file_faults.h"
 #include "text_and_paths/shown_text.h"
 #include "text_and_paths/utf8_path.h"
 
@@ -18,22 +21,40 @@ namespace {
 
 constexpr int NAME_ATTEMPTS = 16;
 
-// The C runtime's words for the system's commonest reasons, so that a
-// message reads the same as the runtime's own; the rest in the system's.
+// The system's commonest reasons and the C runtime's words for them, so that
+// a message reads the same as the runtime's own; the rest are given in the
+// system's. The first of each errno value is the one it stands for.
+struct tcReason {
+    DWORD error;
+    int errnoValue;
+};
+constexpr tcReason REASONS[] = {
+    {ERROR_FILE_NOT_FOUND, ENOENT}, {ERROR_PATH_NOT_FOUND, ENOENT},
+    {ERROR_ACCESS_DENIED, EACCES},  {ERROR_SHARING_VIOLATION, EACCES},
+    {ERROR_FILE_EXISTS, EEXIST},    {ERROR_ALREADY_EXISTS, EEXIST},
+    {ERROR_DISK_FULL, ENOSPC},      {ERROR_HANDLE_DISK_FULL, ENOSPC},
+    {ERROR_WRITE_PROTECT, EROFS},   {ERROR_DIRECTORY, ENOTDIR},
+};
+
 std::string ReasonFor(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: return std::strerror(EACCES);
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return std::strerror(EEXIST);
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return std::strerror(ENOSPC);
-    case ERROR_WRITE_PROTECT: return std::strerror(EROFS);
-    case ERROR_DIRECTORY: return std::strerror(ENOTDIR);
-    default: return std::system_category().message(static_cast<int>(error));
+    const auto known =
+        std::find_if(std::begin(REASONS), std::end(REASONS),
+                     [error](const tcReason& reason) { return reason.error == error; });
+    return known != std::end(REASONS) ? std::strerror(known->errnoValue)
+                                      : std::system_category().message(static_cast<int>(error));
+}
+
+// FaultInjected as the system's calls fail here: with the last error set.
+bool Refused(tcFileOperation operation, std::string_view path) {
+    if (!FaultInjected(operation, path)) {
+        return false;
     }
+    const int refusal = errno;
+    const auto known =
+        std::find_if(std::begin(REASONS), std::end(REASONS),
+                     [refusal](const tcReason& reason) { return reason.errnoValue == refusal; });
+    SetLastError(known != std::end(REASONS) ? known->error : ERROR_GEN_FAILURE);
+    return true;
 }
 
 [[noreturn]] void Fail(const char* doing, const std::string& path, const std::string& reason) {
@@ -136,7 +157,8 @@ std::optional<std::uint64_t> tcOutputFolder::FreeSpace() const {
         return OutputSeams().freeSpace;
     }
     ULARGE_INTEGER available;
-    if (!GetDiskFreeSpaceExW(SystemName(m_path).c_str(), &available, nullptr, nullptr)) {
+    if (Refused(tcFileOperation::FreeSpace, m_path) ||
+        !GetDiskFreeSpaceExW(SystemName(m_path).c_str(), &available, nullptr, nullptr)) {
         return std::nullopt;
     }
     return available.QuadPart;
@@ -195,6 +217,7 @@ void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const 
     rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     std::memcpy(rename->FileName, target.c_str(), rename->FileNameLength);
     if ((file.m_own.goesByItself && !Dispose(handle, false)) ||
+        Refused(tcFileOperation::Rename, path) ||
         !RenameWhenFree(handle, rename, static_cast<DWORD>(buffer.size()))) {
         const DWORD error = GetLastError();
         if (file.m_own.goesByItself) {
@@ -209,7 +232,8 @@ void tcOutputFolder::GiveName(tcPendingFile& file, std::string_view name) const 
 std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held) const {
     // Checked and removed through one handle, so that nothing can take the
     // name in between.
-    const HANDLE handle = OpenAsItself(SystemName(PathOf(name)), DELETE | FILE_READ_ATTRIBUTES);
+    const std::string path = PathOf(name);
+    const HANDLE handle = OpenAsItself(SystemName(path), DELETE | FILE_READ_ATTRIBUTES);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ""
@@ -219,7 +243,7 @@ std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held
     std::string refused;
     if (now.kind != tcHeldName::tcKind::File || now.identity != held.identity) {
         refused = "it is not the file that was there";
-    } else if (!Dispose(handle, true)) {
+    } else if (Refused(tcFileOperation::Unlink, path) || !Dispose(handle, true)) {
         refused = ReasonFor(GetLastError());
     }
     CloseHandle(handle);

@@ -46,6 +46,13 @@ tools/dev.sh bench    build optimised, natively and for Windows, run the
 tools/dev.sh fuzz [SECONDS]
                       build the libFuzzer targets with clang and run each
                       for SECONDS (default 600); fails on any finding
+tools/dev.sh coverage [FILE...]
+                      build with gcov's line counts into build/coverage,
+                      run every test, and print how many lines of each
+                      file of the core ran; for each FILE named (such as
+                      output/output_file.cpp), also every line that never
+                      ran. The annotated files are left in
+                      build/coverage/gcov
 tools/dev.sh format [fix]
                       check that every C++ file is as clang-format lays it
                       out (.clang-format); with fix, lay them out so
@@ -514,6 +521,27 @@ run_stages() {
 
 # format [fix]: every tracked C++ file against .clang-format; fails on the
 # first difference unless told to fix them.
+# coverage [FILE...]: the core's line counts under every test; see usage.
+coverage() {
+    local build="$root/build/coverage" gcda file
+    build coverage -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_COVERAGE=ON -DKESTRUNE_BENCHMARKS=OFF
+    # Counts add up across runs: each report is of one run alone.
+    find "$build" -name '*.gcda' -delete
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure
+    rm -rf "$build/gcov"
+    mkdir "$build/gcov"
+    while IFS= read -r gcda; do
+        (cd "$build/gcov" && gcov -r -s "$root" "$gcda") >>"$build/gcov/summary.txt"
+    done < <(find "$build"/{decompress,text_and_paths,output,archive} -name '*.gcda')
+    # gcov's summary: "File 'output/output_file.cpp'", then "Lines executed:...".
+    awk -F"'" '/^File / { file = $2 } /^Lines executed/ && file ~ /\.cpp$/ { print file ": " $0 }' \
+        "$build/gcov/summary.txt" | sort -u
+    for file in "$@"; do
+        echo "never run in $file:"
+        grep -E '^ *(#####|=====):' "$build/gcov/$(basename "$file").gcov" || echo "  (none)"
+    done
+}
+
 check_format() {
     install_missing "${format_packages[@]}"
     local files
@@ -544,6 +572,11 @@ test)
     ;;
 format)
     check_format "${2:-}"
+    ;;
+coverage)
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    shift
+    coverage "$@"
     ;;
 web)
     install_web_tools
