@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end benchmark: kestrune-cli against gzip -dc on the same bytes, on
-# two data sets, then kestrune's decoder against StormLib's
+# End-to-end benchmark: kestrune-cli against gzip -dc and against cat on the
+# same bytes, on two data sets, then kestrune's decoder against StormLib's
 # explode and the Windows build under Wine.
 #
 #   bench/extract.sh [--quick] [--rounds N] [--windows WIN_BUILD_DIR] [BUILD_DIR]
@@ -13,7 +13,9 @@
 # - hard 1x: the same sizes with the token mix of archives made by other
 #   implode packers. Each set is removed before the next is made.
 #
-# "One core" is taskset -c 0; "cores free" is no pin at all. Over the rounds each program runs once per round, the order reversed every
+# "One core" is taskset -c 0; "four cores" is taskset -c 0-3, a player's
+# machine (on a machine with fewer, every core it has, and it says so). Over
+# the rounds each program runs once per round, the order reversed every
 # other round so that a drift of the machine's speed touches them alike, and
 # each ratio is taken within a round. For a fair race every program reads
 # files already in the page cache (one untimed run of each goes first),
@@ -21,12 +23,14 @@
 # is checked and removed after it, untimed), and is timed the same way, as a
 # whole process started through /usr/bin/time, which also gives its peak
 # resident memory. kestrune-cli runs with -q, and the decoder's "Literal
-# setting" lines go to /dev/null.
+# setting" lines go to /dev/null. The floor is cat copying the two expanded
+# files: one sh running a cat for each.
 #
 # The races, each figure the median of its rounds with their range:
-# - easy set, cores free: kestrune-cli of gzip -dc's time;
-# - hard 1x set, cores free and one core: kestrune-cli of gzip -dc's time,
-#   and kestrune-cli's peak memory;
+# - easy set, four cores: kestrune-cli of gzip -dc's time;
+# - hard 1x set, one core: kestrune-cli of gzip -dc's time; four cores: of
+#   the cat floor's time and of gzip -dc's; kestrune-cli's peak memory on
+#   each;
 # - with --windows, on the hard 1x set, one core: WIN_BUILD_DIR's
 #   kestrune-cli.exe under Wine against the Linux kestrune-cli, each time
 #   without its program's start-up (the run of --version just before it is
@@ -37,10 +41,13 @@
 #
 # It ends with one table of every figure: measure, median, range (min-max
 # and as percentages of the median), goal and whether it was met. The goals:
-#   easy set, cores free, of gzip -dc           at most 0.35
-#   hard 1x, cores free, of gzip -dc            at most 0.45
-#   hard 1x, one core, of gzip -dc              at most 0.62
-#   kestrune-cli's peak resident memory         8 MiB, in every run
+#   easy set, four cores, of gzip -dc           at most 0.35
+#   hard 1x, one core, of gzip -dc              at most 0.40
+#   hard 1x, four cores, of the cat floor       at most 2.0
+#   hard 1x, four cores, of gzip -dc            at most 0.18, range within
+#                                               15% either side
+#   kestrune-cli's peak resident memory         8 MiB on one core, 16 MiB
+#                                               on four, in every run
 #   under Wine, of the Linux program            at most 1.5
 #   times as fast as StormLib, hard slice       at least 2.5
 # Every output is checked; one that differs fails any run. A full run fails,
@@ -87,9 +94,14 @@ if [ -n "$windows" ]; then
     done
 fi
 
+cores=$(nproc)
 # shellcheck disable=SC2034 # the runs take them by name
 pin_one=(taskset -c 0)
-pin_free=()
+pin_four=(taskset -c 0-3)
+if [ "$cores" -lt 4 ]; then
+    pin_four=(taskset -c "0-$((cores - 1))")
+    echo "This machine lets the races use $cores cores: \"four cores\" is ${pin_four[*]}"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-bench.XXXXXX")
 cleanup() {
@@ -184,7 +196,7 @@ expect_extracted() {
     cmp "$dir/expected/DAGGER.SND" "$dir/out/DAGGER.SND"
 }
 
-# The timed programs, each NAME PIN (one or free): each starts on an empty
+# The timed programs, each NAME PIN (one or four): each starts on an empty
 # $dir/out and checks what it wrote there.
 kestrune_run() {
     local -n pin=pin_$2
@@ -197,6 +209,15 @@ gzip_run() {
     rm -f "$dir/out"/*
     run "$1" "${pin[@]}" gzip -dc "$dir/both.gz" >"$dir/out/both"
     cat "$dir/expected/ARCH3D.BSA" "$dir/expected/DAGGER.SND" | cmp - "$dir/out/both"
+}
+cat_run() {
+    local -n pin=pin_$2
+    rm -f "$dir/out"/*
+    # shellcheck disable=SC2016 # the arguments expand in the inner shell
+    run "$1" "${pin[@]}" sh -c 'cat "$1" >"$3" && exec cat "$2" >"$4"' sh \
+        "$dir/expected/ARCH3D.BSA" "$dir/expected/DAGGER.SND" \
+        "$dir/out/ARCH3D.BSA" "$dir/out/DAGGER.SND"
+    expect_extracted
 }
 
 # race RUN...: one untimed run of each RUN (a command and its words), then
@@ -224,33 +245,35 @@ medians() {
         kestrune) program=kestrune-cli ;;
         gzip) program="gzip -dc" ;;
         esac
-        [ "$pin" = one ] && pin="one core" || pin="cores free"
+        [ "$pin" = one ] && pin="one core" || pin="four cores"
         printf '  %-28s median %.3f s\n' "$program, $pin:" "$(median "$work/$name.times")"
     done
 }
 
 race_easy() {
-    echo "easy set, cores free, $rounds rounds:"
-    race "kestrune_run kestrune.free free" "gzip_run gzip.free free"
-    medians kestrune.free gzip.free
-    ratios "$work/kestrune.free.times" "$work/gzip.free.times" >"$work/easy.ratios"
-    judge "easy set, cores free, of gzip -dc" "$work/easy.ratios" "<=" 0.35
-    judge_peak "easy set, cores free, peak memory" kestrune.free 8
+    echo "easy set, four cores, $rounds rounds:"
+    race "kestrune_run kestrune.four four" "gzip_run gzip.four four"
+    medians kestrune.four gzip.four
+    ratios "$work/kestrune.four.times" "$work/gzip.four.times" >"$work/easy.ratios"
+    judge "easy set, four cores, of gzip -dc" "$work/easy.ratios" "<=" 0.35
+    judge_peak "easy set, four cores, peak memory" kestrune.four 16
 }
 
 # race_hard SIZE: the hard set of SIZE (1x) in $dir.
 race_hard() {
     local size=$1
-    echo "hard $size set, cores free and one core, $rounds rounds:"
-    race "kestrune_run kestrune.free free" "gzip_run gzip.free free" \
-        "kestrune_run kestrune.one one" "gzip_run gzip.one one"
-    medians kestrune.free gzip.free kestrune.one gzip.one
-    ratios "$work/kestrune.free.times" "$work/gzip.free.times" >"$work/free.gzip.ratios"
+    echo "hard $size set, one core and four cores, $rounds rounds:"
+    race "kestrune_run kestrune.one one" "gzip_run gzip.one one" \
+        "kestrune_run kestrune.four four" "gzip_run gzip.four four" "cat_run cat.four four"
+    medians kestrune.one gzip.one kestrune.four gzip.four cat.four
     ratios "$work/kestrune.one.times" "$work/gzip.one.times" >"$work/one.gzip.ratios"
-    judge "hard $size, cores free, of gzip -dc" "$work/free.gzip.ratios" "<=" 0.45
-    judge "hard $size, one core, of gzip -dc" "$work/one.gzip.ratios" "<=" 0.62
-    judge_peak "hard $size, cores free, peak memory" kestrune.free 8
+    ratios "$work/kestrune.four.times" "$work/cat.four.times" >"$work/four.cat.ratios"
+    ratios "$work/kestrune.four.times" "$work/gzip.four.times" >"$work/four.gzip.ratios"
+    judge "hard $size, one core, of gzip -dc" "$work/one.gzip.ratios" "<=" 0.40
+    judge "hard $size, four cores, of cat" "$work/four.cat.ratios" "<=" 2.0
+    judge "hard $size, four cores, of gzip -dc" "$work/four.gzip.ratios" "<=" 0.18 15
     judge_peak "hard $size, one core, peak memory" kestrune.one 8
+    judge_peak "hard $size, four cores, peak memory" kestrune.four 16
 }
 
 # race_wine: the Windows build under Wine against the Linux build on the
