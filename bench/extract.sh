@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end benchmark: kestrune-cli against gzip -dc and against cat on the
-# same bytes, on two data sets, then kestrune's decoder against StormLib's
+# same bytes, on three data sets, then kestrune's decoder against StormLib's
 # explode and the Windows build under Wine.
 #
 #   bench/extract.sh [--quick] [--rounds N] [--windows WIN_BUILD_DIR] [BUILD_DIR]
@@ -11,7 +11,9 @@
 # - easy: the sample's data through our own encoder, 27 MB expanded (entry 0
 #   of 11 MB, entry 1 of 16 MB);
 # - hard 1x: the same sizes with the token mix of archives made by other
-#   implode packers. Each set is removed before the next is made.
+#   implode packers;
+# - hard 10x: the hard kind at ten times the sizes, 270 MB expanded. Each set
+#   is removed before the next is made.
 #
 # "One core" is taskset -c 0; "four cores" is taskset -c 0-3, a player's
 # machine (on a machine with fewer, every core it has, and it says so). Over
@@ -28,9 +30,8 @@
 #
 # The races, each figure the median of its rounds with their range:
 # - easy set, four cores: kestrune-cli of gzip -dc's time;
-# - hard 1x set, one core: kestrune-cli of gzip -dc's time; four cores: of
-#   the cat floor's time and of gzip -dc's; kestrune-cli's peak memory on
-#   each;
+# - hard sets, one core: kestrune-cli of gzip -dc's time; four cores: of the
+#   cat floor's time and of gzip -dc's; kestrune-cli's peak memory on each;
 # - with --windows, on the hard 1x set, one core: WIN_BUILD_DIR's
 #   kestrune-cli.exe under Wine against the Linux kestrune-cli, each time
 #   without its program's start-up (the run of --version just before it is
@@ -42,8 +43,8 @@
 # It ends with one table of every figure: measure, median, range (min-max
 # and as percentages of the median), goal and whether it was met. The goals:
 #   easy set, four cores, of gzip -dc           at most 0.35
-#   hard 1x, one core, of gzip -dc              at most 0.40
-#   hard 1x, four cores, of the cat floor       at most 2.0
+#   hard sets, one core, of gzip -dc            at most 0.40 (1x and 10x)
+#   hard sets, four cores, of the cat floor     at most 2.0  (1x and 10x)
 #   hard 1x, four cores, of gzip -dc            at most 0.18, range within
 #                                               15% either side
 #   kestrune-cli's peak resident memory         8 MiB on one core, 16 MiB
@@ -52,8 +53,8 @@
 #   times as fast as StormLib, hard slice       at least 2.5
 # Every output is checked; one that differs fails any run. A full run fails,
 # after printing everything, when a goal is missed. --quick (for CI: one
-# round on small sets) judges no figure, since a shared machine's timings
-# prove nothing: it checks the outputs only.
+# round on small sets, the large one ten times the small) judges no figure,
+# since a shared machine's timings prove nothing: it checks the outputs only.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -79,6 +80,7 @@ while [ $# -gt 0 ]; do
 done
 
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "extract.sh: --rounds needs a number from 1" >&2; exit 1; }
+large_scale=10
 cli=$build/cli/kestrune-cli
 make_bench_set=$build/bench/make_bench_set
 decoder_bench=$build/bench/decoder_bench
@@ -259,7 +261,7 @@ race_easy() {
     judge_peak "easy set, four cores, peak memory" kestrune.four 16
 }
 
-# race_hard SIZE: the hard set of SIZE (1x) in $dir.
+# race_hard SIZE: the hard set of SIZE (1x or 10x) in $dir.
 race_hard() {
     local size=$1
     echo "hard $size set, one core and four cores, $rounds rounds:"
@@ -271,7 +273,11 @@ race_hard() {
     ratios "$work/kestrune.four.times" "$work/gzip.four.times" >"$work/four.gzip.ratios"
     judge "hard $size, one core, of gzip -dc" "$work/one.gzip.ratios" "<=" 0.40
     judge "hard $size, four cores, of cat" "$work/four.cat.ratios" "<=" 2.0
-    judge "hard $size, four cores, of gzip -dc" "$work/four.gzip.ratios" "<=" 0.18 15
+    if [ "$size" = 1x ]; then
+        judge "hard $size, four cores, of gzip -dc" "$work/four.gzip.ratios" "<=" 0.18 15
+    else
+        judge "hard $size, four cores, of gzip -dc" "$work/four.gzip.ratios" - -
+    fi
     judge_peak "hard $size, one core, peak memory" kestrune.one 8
     judge_peak "hard $size, four cores, peak memory" kestrune.four 16
 }
@@ -346,6 +352,9 @@ echo "hard 1x set:"
 make_set hard "$arch_bytes" "$snd_bytes"
 race_hard 1x
 [ -z "$windows" ] || race_wine
+echo "hard 10x set:"
+make_set hard $((large_scale * arch_bytes)) $((large_scale * snd_bytes))
+race_hard 10x
 rm -rf "$dir"
 race_peer_slices
 
