@@ -37,8 +37,9 @@
 #   without its program's start-up (the run of --version just before it is
 #   subtracted); Wine's server, in a prefix of its own, is started first and
 #   kept through the race, so that no run pays for starting it;
-# - with StormLib: decoder_bench's race over a slice of each set, in the
-#   same process, cores free.
+# - with StormLib, one core: peer_race, end to end over every chunk of the
+#   hard 1x set's entries in memory; and decoder_bench's race over a slice
+#   of each set (in the same process, cores free).
 #
 # It ends with one table of every figure: measure, median, range (min-max
 # and as percentages of the median), goal and whether it was met. The goals:
@@ -50,6 +51,7 @@
 #   kestrune-cli's peak resident memory         8 MiB on one core, 16 MiB
 #                                               on four, in every run
 #   under Wine, of the Linux program            at most 1.5
+#   times as fast as StormLib, end to end       at least 2.6
 #   times as fast as StormLib, hard slice       at least 2.5
 # Every output is checked; one that differs fails any run. A full run fails,
 # after printing everything, when a goal is missed. --quick (for CI: one
@@ -84,6 +86,7 @@ large_scale=10
 cli=$build/cli/kestrune-cli
 make_bench_set=$build/bench/make_bench_set
 decoder_bench=$build/bench/decoder_bench
+peer_race=$build/bench/peer_race
 for program in "$cli" "$make_bench_set" /usr/bin/time gzip taskset; do
     command -v "$program" >/dev/null || { echo "extract.sh: '$program' is missing" >&2; exit 1; }
 done
@@ -315,6 +318,22 @@ linux_run() {
     expect_extracted
 }
 
+# race_peer_end_to_end: peer_race over the hard set in $dir, on one core.
+race_peer_end_to_end() {
+    if [ ! -x "$peer_race" ]; then
+        echo "StormLib race end to end skipped: peer_race was not built (libstorm-dev)"
+        return
+    fi
+    echo "hard 1x set, kestrune's decoder against StormLib's over every chunk, one core, $rounds rounds:"
+    taskset -c 0 "$peer_race" "$dir" "$rounds" >"$work/peer"
+    awk '{ print $1 }' "$work/peer" >"$work/peer.kestrune"
+    awk '{ print $2 }' "$work/peer" >"$work/peer.stormlib"
+    printf '  %-28s median %.2f ms\n' kestrune: "$(median "$work/peer.kestrune" | awk '{ print $1 * 1000 }')" \
+        StormLib: "$(median "$work/peer.stormlib" | awk '{ print $1 * 1000 }')"
+    ratios "$work/peer.stormlib" "$work/peer.kestrune" >"$work/peer.speedups"
+    judge "hard 1x, one core, times StormLib, end to end" "$work/peer.speedups" ">=" 2.6
+}
+
 # race_peer_slices: decoder_bench's rounds of BM_RaceKestrune and
 # BM_RaceStormLib, one repetition of each per set and round, in that order,
 # from its CSV report (name, iterations, real_time, ...).
@@ -352,6 +371,7 @@ echo "hard 1x set:"
 make_set hard "$arch_bytes" "$snd_bytes"
 race_hard 1x
 [ -z "$windows" ] || race_wine
+race_peer_end_to_end
 echo "hard 10x set:"
 make_set hard $((large_scale * arch_bytes)) $((large_scale * snd_bytes))
 race_hard 10x
