@@ -50,7 +50,7 @@
 #                                               15% either side
 #   kestrune-cli's peak resident memory         8 MiB on one core, 16 MiB
 #                                               on four, in every run
-#   under Wine, of the Linux program            at most 1.5
+#   under Wine, of the Linux program            at most 1.3
 #   times as fast as StormLib, end to end       at least 2.6
 #   times as fast as StormLib, hard slice       at least 2.5
 # Every output is checked; one that differs fails any run. A full run fails,
@@ -302,7 +302,7 @@ race_wine() {
         printf '  %-28s median %.3f s without its start-up\n' "$side:" "$(median "$work/$side.alone")"
     done
     ratios "$work/wine.alone" "$work/linux.alone" >"$work/wine.ratios"
-    judge "hard 1x, one core, Wine of Linux" "$work/wine.ratios" "<=" 1.5
+    judge "hard 1x, one core, Wine of Linux" "$work/wine.ratios" "<=" 1.3
 }
 windows_run() {
     rm -f "$dir/out"/*
