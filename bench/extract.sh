@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end benchmark: kestrune-cli against gzip -dc and against cat on the
 # same bytes, on three data sets, then kestrune's decoder against StormLib's
-# explode and the Windows build under Wine.
+# explode, the Windows build under Wine and the page in the browsers.
 #
-#   bench/extract.sh [--quick] [--rounds N] [--windows WIN_BUILD_DIR] [BUILD_DIR]
+#   bench/extract.sh [--quick] [--rounds N] [--windows WIN_BUILD_DIR]
+#                    [--site SITE_DIR] [BUILD_DIR]
 #
 # The sets: make_bench_set from BUILD_DIR (default build/release) writes a
 # deterministic archive and the two files it expands to, and prints its
@@ -39,7 +40,10 @@
 #   kept through the race, so that no run pays for starting it;
 # - with StormLib, one core: peer_race, end to end over every chunk of the
 #   hard 1x set's entries in memory; and decoder_bench's race over a slice
-#   of each set (in the same process, cores free).
+#   of each set (in the same process, cores free);
+# - with --site and bench/page_bench.mjs, the page built in SITE_DIR on the
+#   hard 1x archive: one line per browser with its median time as a ratio of
+#   native kestrune on one core, as that script measures it.
 #
 # It ends with one table of every figure: measure, median, range (min-max
 # and as percentages of the median), goal and whether it was met. The goals:
@@ -53,6 +57,7 @@
 #   under Wine, of the Linux program            at most 1.3
 #   times as fast as StormLib, end to end       at least 2.6
 #   times as fast as StormLib, hard slice       at least 2.5
+#   the page, in each browser, of native        at most 1.3
 # Every output is checked; one that differs fails any run. A full run fails,
 # after printing everything, when a goal is missed. --quick (for CI: one
 # round on small sets, the large one ten times the small) judges no figure,
@@ -66,6 +71,7 @@ arch_bytes=11000000
 snd_bytes=16000000
 quick=0
 windows=
+site=
 usage() {
     sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2
     exit 1
@@ -75,6 +81,7 @@ while [ $# -gt 0 ]; do
     --quick) quick=1 rounds=1 arch_bytes=1500000 snd_bytes=2500000 ;;
     --rounds) [ $# -ge 2 ] || usage; rounds=$2; shift ;;
     --windows) [ $# -ge 2 ] || usage; windows=$2; shift ;;
+    --site) [ $# -ge 2 ] || usage; site=$2; shift ;;
     -*) usage ;;
     *) build=$1 ;;
     esac
@@ -87,6 +94,7 @@ cli=$build/cli/kestrune-cli
 make_bench_set=$build/bench/make_bench_set
 decoder_bench=$build/bench/decoder_bench
 peer_race=$build/bench/peer_race
+page_bench=$root/bench/page_bench.mjs
 for program in "$cli" "$make_bench_set" /usr/bin/time gzip taskset; do
     command -v "$program" >/dev/null || { echo "extract.sh: '$program' is missing" >&2; exit 1; }
 done
@@ -334,6 +342,28 @@ race_peer_end_to_end() {
     judge "hard 1x, one core, times StormLib, end to end" "$work/peer.speedups" ">=" 2.6
 }
 
+# race_page: bench/page_bench.mjs, when there is one, on the archive in $dir;
+# a row for each line it prints: a browser and its median ratio.
+race_page() {
+    if [ ! -f "$page_bench" ] || [ -z "$site" ]; then
+        echo "The page's race skipped: $([ -f "$page_bench" ] && echo "no --site given" ||
+            echo "there is no bench/page_bench.mjs")"
+        return
+    fi
+    echo "hard 1x set, the page on four cores against native kestrune on one core, $rounds rounds:"
+    if ! node "$page_bench" "$site" "$dir/PACKED.DAT" "$rounds" | tee "$work/page"; then
+        row "the page (page_bench.mjs failed)" - - "<= 1.3" 0
+        return
+    fi
+    local browser line
+    while read -r browser line; do
+        # The number after "median" if the line has one, else its first.
+        grep -oE '(median[^0-9]*)?[0-9]+(\.[0-9]+)?' <<<"$line" | sort -r | head -1 |
+            grep -oE '[0-9]+(\.[0-9]+)?$' >"$work/page.ratio" || continue
+        judge "the page, ${browser%:}, of native one core" "$work/page.ratio" "<=" 1.3
+    done <"$work/page"
+}
+
 # race_peer_slices: decoder_bench's rounds of BM_RaceKestrune and
 # BM_RaceStormLib, one repetition of each per set and round, in that order,
 # from its CSV report (name, iterations, real_time, ...).
@@ -372,6 +402,7 @@ make_set hard "$arch_bytes" "$snd_bytes"
 race_hard 1x
 [ -z "$windows" ] || race_wine
 race_peer_end_to_end
+race_page
 echo "hard 10x set:"
 make_set hard $((large_scale * arch_bytes)) $((large_scale * snd_bytes))
 race_hard 10x
