@@ -39,10 +39,13 @@ tools/dev.sh portable build/portable/kestrune-<version>-linux-x86_64.tar.gz,
                       and build/portable-MACHINE/ ...-linux-MACHINE.tar.gz
                       for aarch64 and armhf: a static kestrune-cli, its
                       man page, README.txt, LICENSE and SHA256SUMS
-tools/dev.sh bench    build optimised, natively and for Windows, run the
-                      micro benchmarks, then bench/extract.sh: both data
-                      sets against gzip -dc, against StormLib's explode,
-                      and the Windows build under Wine
+tools/dev.sh bench    build optimised, natively and for Windows (and the
+                      page, when bench/page_bench.mjs is there), run the
+                      micro benchmarks, then bench/extract.sh: the data
+                      sets against gzip -dc and cat on one core and on
+                      four, against StormLib's explode, the Windows build
+                      under Wine and the page in the browsers; ends in a
+                      table of the figures and fails on a missed goal
 tools/dev.sh fuzz [SECONDS]
                       build the libFuzzer targets with clang and run each
                       for SECONDS (default 600); fails on any finding
@@ -185,10 +188,13 @@ extract_sample() {
 }
 
 # The figures for people; CI runs both briefly as tests labelled "bench".
-# The Windows build races under Wine.
+# The Windows build races under Wine, and the page, when it has a benchmark,
+# in the browsers. extract.sh judges every goal after the last race.
 run_benchmarks() {
+    local site=()
+    [ ! -f "$root/bench/page_bench.mjs" ] || site=(--site "$root/build/web/site")
     "$root/build/release/bench/decoder_bench"
-    bash "$root/bench/extract.sh" --windows "$root/build/win32" "$root/build/release"
+    bash "$root/bench/extract.sh" --windows "$root/build/win32" "${site[@]}" "$root/build/release"
 }
 
 run_tests() {
@@ -564,6 +570,11 @@ bench)
     install_windows_tools
     build release "${release_options[@]}"
     build win32 "${windows_options[@]}"
+    if [ -f "$root/bench/page_bench.mjs" ]; then
+        install_web_tools
+        web_build
+        (cd "$root/tests/web" && npm ci --silent)
+    fi
     run_benchmarks
     ;;
 test)
