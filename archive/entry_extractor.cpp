@@ -37,8 +37,11 @@ void SeekToEntry(tcArchiveReader& archive, std::int32_t index, const tcDirectory
     }
 }
 
+// Zeroed, that is written before the decoder's fast loop first reads it
+// (it reads the byte past a run of literals): a page first read is the
+// shared zero page, and its copy on the first write costs a second fault.
 std::unique_ptr<std::uint8_t[]> AllocateChunkBuffer() {
-    return std::make_unique_for_overwrite<std::uint8_t[]>(CHUNK_OUTPUT_LIMIT);
+    return std::make_unique<std::uint8_t[]>(CHUNK_OUTPUT_LIMIT);
 }
 
 // "Bad header." and the like, inside a sentence of ours.
