@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "archive/entry_extractor.h"
+#include "archive/thread_placement.h"
 
 // What the entry's extractor calls, and what its decoders write, held back
 // as calls to make on the real host in their turn.
@@ -35,9 +36,9 @@ private:
 };
 
 tcEntryAhead::tcEntryAhead(const tcArchiveReader& archive, const tcOutputPlan& plan,
-                           std::int32_t index)
+                           std::int32_t index, std::optional<int> core)
     : m_archive(archive.Reopen()), m_plan(plan), m_nIndex(index),
-      m_thread(&tcEntryAhead::Run, this) {}
+      m_thread(&tcEntryAhead::Run, this, core) {}
 
 tcEntryAhead::~tcEntryAhead() {
     if (m_thread.joinable()) {
@@ -54,7 +55,8 @@ void tcEntryAhead::Hold(tcHeldCall call) {
     m_changed.notify_one();
 }
 
-void tcEntryAhead::Run() {
+void tcEntryAhead::Run(std::optional<int> core) {
+    PlaceThisThread(core);
     tcHeldHost held(*this);
     tcExtractResult result = ExtractEntryAhead(m_archive, m_plan, m_nIndex, held, m_gate);
     {

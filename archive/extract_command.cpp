@@ -4,11 +4,11 @@
 
 #include <exception>
 #include <optional>
-#include <thread>
 
 #include "archive/command_entries.h"
 #include "archive/entry_ahead.h"
 #include "archive/missing_folder.h"
+#include "archive/thread_placement.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void StartEntryOne(std::optional<tcEntryAhead>& ahead, const tcArchiveReader& ar
                    const tcOutputPlan& plan, tcThreads threads) {
     if (threads == tcThreads::Two && plan.HasRoomForAll()) {
         try {
-            ahead.emplace(archive, plan, 1);
+            ahead.emplace(archive, plan, 1, tcCorePlan().CoreFor(0));
         } catch (const std::exception&) {
             ahead.reset(); // no thread, or no second reader: entry 1 waits its turn
         }
@@ -42,14 +42,12 @@ tcExtractResult ExtractBothEntries(tcArchiveReader& archive, const std::string& 
 
 } // namespace
 
+// The cores the process may use, not those the machine has: under taskset
+// or a job's affinity, a second thread may have no core of its own. A build
+// for the page without threads counts one (tcCorePlan); the page's host
+// gives no cross-origin isolation, which threads would need.
 tcThreads ThreadsAtHand() {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A build without threads; the page's host gives no cross-origin
-    // isolation, which they would need.
-    return tcThreads::One;
-#else
-    return std::thread::hardware_concurrency() >= 2 ? tcThreads::Two : tcThreads::One;
-#endif
+    return tcCorePlan().Count() >= 2 ? tcThreads::Two : tcThreads::One;
 }
 
 tcExtractResult OnExtract(IExtractHost& host) {

@@ -22,13 +22,13 @@ inline constexpr std::string_view EXTRACT_FAILED_CAPTION = "Extract failed";
 // The dialog needs nothing back; a console front end reads the status and
 // cause of the result (those of the entry that failed).
 //
-// Where the machine has a second core, entry 1 is expanded on a second
-// thread meanwhile (tcEntryAhead); what the host sees, and in what order,
-// is the same.
+// Where the process may use a second core, entry 1 is expanded on a second
+// thread meanwhile (tcEntryAhead), on a core of its own; what the host sees,
+// and in what order, is the same.
 tcExtractResult OnExtract(IExtractHost& host);
 
 enum class tcThreads { One, Two };
-// Two where the machine has a second core.
+// Two where the process may use a second core.
 tcThreads ThreadsAtHand();
 // The same with the threads chosen; Two falls back to one where no thread
 // can start.
