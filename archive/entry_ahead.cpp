@@ -36,8 +36,8 @@ private:
 };
 
 tcEntryAhead::tcEntryAhead(const tcArchiveReader& archive, const tcOutputPlan& plan,
-                           std::int32_t index, std::optional<int> core)
-    : m_archive(archive.Reopen()), m_plan(plan), m_nIndex(index),
+                           std::int32_t index, tcChunkLookAhead* lookAhead, std::optional<int> core)
+    : m_archive(archive.Reopen()), m_plan(plan), m_nIndex(index), m_pLookAhead(lookAhead),
       m_thread(&tcEntryAhead::Run, this, core) {}
 
 tcEntryAhead::~tcEntryAhead() {
@@ -58,7 +58,8 @@ void tcEntryAhead::Hold(tcHeldCall call) {
 void tcEntryAhead::Run(std::optional<int> core) {
     PlaceThisThread(core);
     tcHeldHost held(*this);
-    tcExtractResult result = ExtractEntryAhead(m_archive, m_plan, m_nIndex, held, m_gate);
+    tcExtractResult result =
+        ExtractEntryAhead(m_archive, m_plan, m_nIndex, held, m_gate, m_pLookAhead);
     {
         const std::lock_guard lock(m_mutex);
         m_result = std::move(result);
