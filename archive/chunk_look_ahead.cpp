@@ -28,6 +28,16 @@ std::size_t PoolFor(unsigned workers) {
     return std::min<std::size_t>(2 * std::size_t{workers} + 2, MOST_BUFFERS);
 }
 
+// Whether a chunk whose stream ends at `end` leads on as a real one does: to
+// another start that looks like a chunk's, or to the end of the archive,
+// as the last entry's last chunk may.
+bool LeadsOn(tcArchiveReader& reader, long end) {
+    const long next = end + CHUNK_HEADER_SIZE;
+    std::uint8_t header[2];
+    return reader.ReadAt(next, header, sizeof header) < sizeof header ||
+           StartsLikeAChunk(reader, next);
+}
+
 class tcRecordedLog : public tcDecoderLog {
 public:
     void Line(std::string_view line) override { lines.emplace_back(line); }
@@ -197,9 +207,9 @@ tcChunkLookAhead::tcLook tcChunkLookAhead::Claim(tcArchiveReader& reader, const 
 }
 
 // Decodes the claimed chunk at `offset` into the job's buffer and hands it
-// on where it ended cleanly and, with `checkNext`, leads to another start
-// that looks like a chunk's. Returns whether the buffer went with it;
-// otherwise the slot is given up and the buffer stays the worker's.
+// on where it ended cleanly and, with `checkNext`, leads on (LeadsOn).
+// Returns whether the buffer went with it; otherwise the slot is given up
+// and the buffer stays the worker's.
 bool tcChunkLookAhead::Decode(tcArchiveReader& reader, const tcJob& job, long offset,
                               bool checkNext) {
     reader.ResumeAt(offset);
@@ -216,7 +226,7 @@ bool tcChunkLookAhead::Decode(tcArchiveReader& reader, const tcJob& job, long of
     clean = clean && !std::ferror(reader.Stream()) && !std::feof(reader.Stream());
     decoded.end = reader.Position();
     decoded.lines = std::move(log.lines);
-    if (!clean || (checkNext && !StartsLikeAChunk(reader, decoded.end + CHUNK_HEADER_SIZE))) {
+    if (!clean || (checkNext && !LeadsOn(reader, decoded.end))) {
         Unclaim(offset);
         return false;
     }

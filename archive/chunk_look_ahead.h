@@ -21,12 +21,11 @@
 // worker does not know where chunks start: it looks for one in the
 // compressed bytes ahead of a chain, at an offset whose stream can open a
 // chunk (StartsLikeAChunk), decodes it, and keeps it only where its end leads
-// to another such start; from a start it keeps, it follows the chunks after
-// it. A chain takes a worker's chunk only at an offset the chain itself
-// reached, and only where that decode ended cleanly: on its end-of-stream
-// code or at the limit, with no decode error, no end of file and no read
-// error. Anything else the chain decodes itself, so that what the chain
-// shows, writes and returns never depends on the workers' guesses.
+// to another such start or to the end of the archive; from a start it
+// keeps, it follows the chunks after it. A chain takes a worker's chunk only at an offset the chain
+// itself reached, and only where that decode ended cleanly: on its end-of-stream code or at the
+// limit, with no decode error, no end of file and no read error. Anything else the chain decodes
+// itself, so that what the chain shows, writes and returns never depends on the workers' guesses.
 class tcChunkLookAhead {
 public:
     class tcChunk;
