@@ -23,10 +23,8 @@ constexpr std::size_t LOOK_BYTES = 64 * 1024;
 // Each worker decodes into one buffer and may have another waiting for its
 // chain; past that, more buffers hold chunks the chains reach later still,
 // and only cost memory.
-std::size_t PoolFor(unsigned workers) {
-    constexpr std::size_t MOST_BUFFERS = 8;
-    return std::min<std::size_t>(2 * std::size_t{workers} + 2, MOST_BUFFERS);
-}
+constexpr std::size_t BUFFERS_PER_WORKER = 2;
+constexpr std::size_t MOST_BUFFERS = 8;
 
 // Whether a chunk whose stream ends at `end` leads on as a real one does: to
 // another start that looks like a chunk's, or to the end of the archive,
@@ -49,7 +47,7 @@ public:
 tcChunkLookAhead::tcChunkLookAhead(const tcArchiveReader& archive,
                                    const std::vector<long>& firstStreams, unsigned workers,
                                    const tcCorePlan& cores, unsigned firstThread)
-    : m_pool(PoolFor(workers)), m_nStride(FIRST_STRIDE) {
+    : m_pool(MOST_BUFFERS), m_nStride(FIRST_STRIDE) {
     std::vector<long> firsts = firstStreams;
     std::sort(firsts.begin(), firsts.end());
     for (std::size_t i = 0; i < firsts.size(); ++i) {
@@ -80,6 +78,7 @@ tcChunkLookAhead::~tcChunkLookAhead() {
 
 void tcChunkLookAhead::Work(tcArchiveReader reader, std::optional<int> core) {
     PlaceThisThread(core);
+    MakeBuffers();
     while (const std::optional<tcJob> job = NextJob()) {
         if (job->known) {
             if (!Decode(reader, *job, job->offset, false)) {
@@ -89,6 +88,27 @@ void tcChunkLookAhead::Work(tcArchiveReader reader, std::optional<int> core) {
             LookForStart(reader, *job);
         }
     }
+}
+
+// The worker's share of the pool, made on its own core and outside the
+// lock, which the chains wait for.
+void tcChunkLookAhead::MakeBuffers() {
+    std::size_t promised = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        promised = m_pool.Promise(BUFFERS_PER_WORKER);
+    }
+    std::vector<std::unique_ptr<std::uint8_t[]>> made;
+    for (std::size_t n = 0; n < promised; ++n) {
+        made.push_back(tcChunkPool::Make());
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        for (std::unique_ptr<std::uint8_t[]>& buffer : made) {
+            m_pool.Add(std::move(buffer));
+        }
+    }
+    m_changed.notify_all();
 }
 
 // Waits for a buffer and something to do with it.
