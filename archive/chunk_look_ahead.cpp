@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <exception>
 #include <utility>
 
 #include "archive/chunk_start.h"
@@ -59,8 +60,10 @@ tcChunkLookAhead::tcChunkLookAhead(const tcArchiveReader& archive,
         try {
             m_workers.emplace_back(&tcChunkLookAhead::Work, this, archive.Reopen(),
                                    cores.CoreFor(firstThread + n));
-        } catch (const tcArchiveError&) {
-            break; // the chains decode what these workers would have
+        } catch (const std::exception&) {
+            // No reader or no thread: the chains decode what these workers
+            // would have, and the workers started so far must be joined.
+            break;
         }
     }
 }

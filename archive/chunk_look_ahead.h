@@ -34,8 +34,8 @@ public:
     // Starts `workers` threads, each on a reader of its own of `archive`'s
     // file, placed on the cores of `cores` from its thread `firstThread` on.
     // `firstStreams` are where the entries' chains start; a worker looks
-    // between one and the next. A worker whose reader cannot be opened is
-    // not started.
+    // between one and the next. A worker whose reader cannot be opened or
+    // whose thread cannot start is not started, nor any after it.
     tcChunkLookAhead(const tcArchiveReader& archive, const std::vector<long>& firstStreams,
                      unsigned workers, const tcCorePlan& cores, unsigned firstThread);
     // Stops the workers and waits for them.
