@@ -110,6 +110,20 @@ void tcArchiveReader::SkipChunkHeader() {
     std::fseek(m_file.get(), CHUNK_HEADER_SIZE, SEEK_CUR);
 }
 
+void tcArchiveReader::ResumeAt(long offset) {
+    std::clearerr(m_file.get());
+    std::fseek(m_file.get(), offset, SEEK_SET);
+}
+
+std::size_t tcArchiveReader::ReadAt(long offset, std::uint8_t* bytes, std::size_t size) {
+    std::size_t got = 0;
+    if (std::fseek(m_file.get(), offset, SEEK_SET) == 0) {
+        got = std::fread(bytes, 1, size, m_file.get());
+    }
+    std::clearerr(m_file.get());
+    return got;
+}
+
 std::string tcArchiveReader::DamagedArchive() const {
     return "archive " + Quoted(m_path) + " is damaged: ";
 }

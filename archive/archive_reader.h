@@ -52,6 +52,14 @@ public:
     void SeekToFirstStream(const tcDirectoryRecord& record);
     // Steps over the chunk header that follows a chunk's stream.
     void SkipChunkHeader();
+    // Positions the stream at `offset`, with no end-of-file or error mark:
+    // where a decoder of a chunk stream that was read elsewhere stopped, as
+    // if this reader had read it cleanly.
+    void ResumeAt(long offset);
+    // Up to `size` bytes from `offset` into `bytes`, for a look at the data
+    // out of turn; returns how many there were. No mark is left on the
+    // stream: a short read only says less.
+    std::size_t ReadAt(long offset, std::uint8_t* bytes, std::size_t size);
     // After the decoder read a chunk of `entry`: throws tcArchiveError, with
     // the system's reason, if a read failed, which the decoder cannot tell
     // from the end of the data.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "archive/entry_extractor.h"
+#include "archive/thread_placement.h"
 
 // What the entry's extractor calls, and what its decoders write, held back
 // as calls to make on the real host in their turn.
@@ -35,9 +36,9 @@ private:
 };
 
 tcEntryAhead::tcEntryAhead(const tcArchiveReader& archive, const tcOutputPlan& plan,
-                           std::int32_t index)
-    : m_archive(archive.Reopen()), m_plan(plan), m_nIndex(index),
-      m_thread(&tcEntryAhead::Run, this) {}
+                           std::int32_t index, tcChunkLookAhead* lookAhead, std::optional<int> core)
+    : m_archive(archive.Reopen()), m_plan(plan), m_nIndex(index), m_pLookAhead(lookAhead),
+      m_thread(&tcEntryAhead::Run, this, core) {}
 
 tcEntryAhead::~tcEntryAhead() {
     if (m_thread.joinable()) {
@@ -54,9 +55,11 @@ void tcEntryAhead::Hold(tcHeldCall call) {
     m_changed.notify_one();
 }
 
-void tcEntryAhead::Run() {
+void tcEntryAhead::Run(std::optional<int> core) {
+    PlaceThisThread(core);
     tcHeldHost held(*this);
-    tcExtractResult result = ExtractEntryAhead(m_archive, m_plan, m_nIndex, held, m_gate);
+    tcExtractResult result =
+        ExtractEntryAhead(m_archive, m_plan, m_nIndex, held, m_gate, m_pLookAhead);
     {
         const std::lock_guard lock(m_mutex);
         m_result = std::move(result);

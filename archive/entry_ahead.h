@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "archive/archive_reader.h"
@@ -12,6 +13,8 @@
 #include "archive/extract_host.h"
 #include "archive/extract_result.h"
 #include "archive/output_plan.h"
+
+class tcChunkLookAhead;
 
 // Extracts an entry on a thread of its own while the entry before it is
 // extracted, as each entry has its own offset and chunks. Nothing of it is
@@ -22,10 +25,12 @@
 class tcEntryAhead {
 public:
     // Starts on a reader of its own, opened again by `archive`'s path and
-    // checked to be the same file. Throws tcArchiveError if that fails and
-    // std::system_error if no thread can start; the caller then extracts
-    // the entry in its turn instead.
-    tcEntryAhead(const tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index);
+    // checked to be the same file, on `core` where one is given, taking
+    // chunks from `lookAhead` where one is given. Throws tcArchiveError if
+    // the reader cannot be opened and std::system_error if no thread can
+    // start; the caller then extracts the entry in its turn instead.
+    tcEntryAhead(const tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index,
+                 tcChunkLookAhead* lookAhead = nullptr, std::optional<int> core = std::nullopt);
     // Without Finish, the work is dropped: the thread stops at its next
     // chunk and leaves the folder as it was.
     ~tcEntryAhead();
@@ -43,11 +48,12 @@ private:
     using tcHeldCall = std::function<void(IExtractHost&)>;
 
     void Hold(tcHeldCall call);
-    void Run();
+    void Run(std::optional<int> core);
 
     tcArchiveReader m_archive;
     const tcOutputPlan& m_plan;
     std::int32_t m_nIndex;
+    tcChunkLookAhead* m_pLookAhead;
     tcEntryGate m_gate;
 
     std::mutex m_mutex;

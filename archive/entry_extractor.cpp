@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
+#include "archive/chunk_look_ahead.h"
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
 #include "output/output_file.h"
@@ -37,8 +38,11 @@ void SeekToEntry(tcArchiveReader& archive, std::int32_t index, const tcDirectory
     }
 }
 
+// Zeroed, that is written before the decoder's fast loop first reads it
+// (it reads the byte past a run of literals): a page first read is the
+// shared zero page, and its copy on the first write costs a second fault.
 std::unique_ptr<std::uint8_t[]> AllocateChunkBuffer() {
-    return std::make_unique_for_overwrite<std::uint8_t[]>(CHUNK_OUTPUT_LIMIT);
+    return std::make_unique<std::uint8_t[]>(CHUNK_OUTPUT_LIMIT);
 }
 
 // "Bad header." and the like, inside a sentence of ours.
@@ -57,12 +61,19 @@ std::int64_t ChunksFor(std::int32_t size) {
 // The chunk loop: a fresh bit reader and decoder per chunk, until the bytes
 // produced reach the record's unpackedSize. Every byte a chunk expands to is
 // kept, also past unpackedSize.
+//
+// With a look-ahead, a chunk that a worker decoded from the very offset the
+// chain reached is taken as it stands: the same bytes and decoder lines as
+// the chain's own decode, which it ended cleanly, with no error or end of
+// file to report.
 tcExtractResult ExpandChunks(tcArchiveReader& archive, const tcDirectoryRecord& record,
                              std::uint8_t* buffer, IExtractHost& host, const tcChunkWriter& write,
-                             const tcEntryGate* gate) {
+                             const tcEntryGate* gate, tcChunkLookAhead* lookAhead) {
     host.ShowFileName(record.fileName);
     host.SetProgressRange(record.unpackedSize);
     tcDecoderLog& log = host.DecoderLog();
+    tcChunkLookAhead::tcChain chain(record.unpackedSize > 0 ? lookAhead : nullptr,
+                                    archive.Position());
     std::int64_t total = 0;
     for (std::int64_t chunk = 1; total < record.unpackedSize; ++chunk) {
         if (gate && gate->Dropped()) {
@@ -78,14 +89,25 @@ tcExtractResult ExpandChunks(tcArchiveReader& archive, const tcDirectoryRecord& 
                                        std::to_string(streamOffset) + " of '" + archive.Path() +
                                        "')"};
         };
+        const std::optional<tcChunkLookAhead::tcChunk> ahead = chain.Take(streamOffset);
+        const std::uint8_t* bytes = buffer;
         std::uint32_t count = 0;
-        try {
-            tcBitstream bits(archive.Stream(), log);
-            tcDecompressor decoder(bits, log);
-            decoder.Expand(buffer, count, CHUNK_OUTPUT_LIMIT);
-        } catch (const tcDecodeError& error) {
-            archive.CheckStream(record.fileName);
-            return damaged(WithoutStop(error.what()));
+        if (ahead) {
+            for (const std::string& line : ahead->Lines()) {
+                log.Line(line);
+            }
+            archive.ResumeAt(ahead->End());
+            bytes = ahead->Bytes();
+            count = ahead->Count();
+        } else {
+            try {
+                tcBitstream bits(archive.Stream(), log);
+                tcDecompressor decoder(bits, log);
+                decoder.Expand(buffer, count, CHUNK_OUTPUT_LIMIT);
+            } catch (const tcDecodeError& error) {
+                archive.CheckStream(record.fileName);
+                return damaged(WithoutStop(error.what()));
+            }
         }
         // A read error looks to the decoder like the end of the data.
         archive.CheckStream(record.fileName);
@@ -96,7 +118,7 @@ tcExtractResult ExpandChunks(tcArchiveReader& archive, const tcDirectoryRecord& 
         // The decoder stopped just past the last byte it used: the next
         // chunk header starts there.
         archive.SkipChunkHeader();
-        write(buffer, count);
+        write(bytes, count);
         total += count;
         host.SetProgressPos(total);
         // Short of unpackedSize, the next chunk finds no stream header and
@@ -141,7 +163,7 @@ template <typename Body> tcExtractResult Guarded(Body body) {
 }
 
 tcExtractResult ExtractFrom(tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index,
-                            IExtractHost& host, tcEntryGate* gate) {
+                            IExtractHost& host, tcEntryGate* gate, tcChunkLookAhead* lookAhead) {
     const tcPlannedEntry& entry = plan.Entry(index);
     const tcDirectoryRecord& record = entry.record;
     SeekToEntry(archive, index, record);
@@ -151,7 +173,8 @@ tcExtractResult ExtractFrom(tcArchiveReader& archive, const tcOutputPlan& plan, 
                         archive.Identity());
     tcExtractResult result = ExpandChunks(
         archive, record, buffer.get(), host,
-        [&](const std::uint8_t* bytes, std::size_t size) { output.Write(bytes, size); }, gate);
+        [&](const std::uint8_t* bytes, std::size_t size) { output.Write(bytes, size); }, gate,
+        lookAhead);
     if (gate && !gate->AwaitTurn()) {
         return DROPPED;
     }
@@ -171,7 +194,8 @@ tcExtractResult TestFrom(tcArchiveReader& archive, const tcOutputPlan& plan, std
     SeekToEntry(archive, index, record);
     const auto buffer = AllocateChunkBuffer();
     return ExpandChunks(
-        archive, record, buffer.get(), host, [](const std::uint8_t*, std::size_t) {}, nullptr);
+        archive, record, buffer.get(), host, [](const std::uint8_t*, std::size_t) {}, nullptr,
+        nullptr);
 }
 
 // The entries a single entry is judged with: the command's first, and itself.
@@ -188,18 +212,19 @@ tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& o
     return Guarded([&] {
         tcArchiveReader archive(sourcePath);
         const tcOutputPlan plan(archive, outputFolder, PlannedWith(index));
-        return ExtractFrom(archive, plan, index, host, nullptr);
+        return ExtractFrom(archive, plan, index, host, nullptr, nullptr);
     });
 }
 
 tcExtractResult ExtractEntry(tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index,
-                             IExtractHost& host) {
-    return Guarded([&] { return ExtractFrom(archive, plan, index, host, nullptr); });
+                             IExtractHost& host, tcChunkLookAhead* lookAhead) {
+    return Guarded([&] { return ExtractFrom(archive, plan, index, host, nullptr, lookAhead); });
 }
 
 tcExtractResult ExtractEntryAhead(tcArchiveReader& archive, const tcOutputPlan& plan,
-                                  std::int32_t index, IExtractHost& host, tcEntryGate& gate) {
-    return Guarded([&] { return ExtractFrom(archive, plan, index, host, &gate); });
+                                  std::int32_t index, IExtractHost& host, tcEntryGate& gate,
+                                  tcChunkLookAhead* lookAhead) {
+    return Guarded([&] { return ExtractFrom(archive, plan, index, host, &gate, lookAhead); });
 }
 
 tcExtractResult TestEntry(const std::string& sourcePath, std::int32_t index, IExtractHost& host) {

@@ -11,6 +11,8 @@
 #include "archive/output_plan.h"
 #include "output/output_folder.h"
 
+class tcChunkLookAhead;
+
 // Extracts directory entry `index` of the archive at `sourcePath` into
 // `outputFolder`, under the name its record stores, chunk by chunk, with
 // the names planned for a command (tcOutputPlan).
@@ -43,16 +45,20 @@ tcExtractResult ExtractEntry(const std::string& sourcePath, const std::string& o
                              std::int32_t index, IExtractHost& host);
 
 // The same in a command, which reads all its entries from one open archive
-// (never from a file the command itself wrote) by one plan.
+// (never from a file the command itself wrote) by one plan; with
+// `lookAhead`, the chunks its workers decoded cleanly at the offsets the
+// entry's chunks start are taken instead of decoding them again, and
+// nothing the host sees or the folder holds differs.
 tcExtractResult ExtractEntry(tcArchiveReader& archive, const tcOutputPlan& plan, std::int32_t index,
-                             IExtractHost& host);
+                             IExtractHost& host, tcChunkLookAhead* lookAhead = nullptr);
 
 // As the ExtractEntry above, ahead of the entry's turn (tcEntryAhead): every
 // chunk first asks `gate` whether the work was dropped, and the file is
 // named, kept or given up, and an earlier NAME.part removed, only once the
 // gate opens. Dropped, it leaves the folder as it was.
 tcExtractResult ExtractEntryAhead(tcArchiveReader& archive, const tcOutputPlan& plan,
-                                  std::int32_t index, IExtractHost& host, tcEntryGate& gate);
+                                  std::int32_t index, IExtractHost& host, tcEntryGate& gate,
+                                  tcChunkLookAhead* lookAhead = nullptr);
 
 // Opens the archive for a command into `archive`; a failure is told as
 // ExtractEntry tells it.

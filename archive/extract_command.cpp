@@ -2,13 +2,16 @@
 
 #include "archive/entry_extractor.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
-#include <thread>
+#include <vector>
 
+#include "archive/chunk_look_ahead.h"
 #include "archive/command_entries.h"
 #include "archive/entry_ahead.h"
 #include "archive/missing_folder.h"
+#include "archive/thread_placement.h"
 
 namespace {
 
@@ -18,45 +21,97 @@ namespace {
 // first, and entry 1 is then refused for want of room, as it would be in
 // its turn.
 void StartEntryOne(std::optional<tcEntryAhead>& ahead, const tcArchiveReader& archive,
-                   const tcOutputPlan& plan, tcThreads threads) {
+                   const tcOutputPlan& plan, tcThreads threads, tcChunkLookAhead* lookAhead,
+                   const tcCorePlan& cores) {
     if (threads == tcThreads::Two && plan.HasRoomForAll()) {
         try {
-            ahead.emplace(archive, plan, 1);
+            ahead.emplace(archive, plan, 1, lookAhead, cores.CoreFor(0));
         } catch (const std::exception&) {
             ahead.reset(); // no thread, or no second reader: entry 1 waits its turn
         }
     }
 }
 
+// Where the entries' chains start, for those that have chunks to read.
+std::vector<long> FirstStreams(const tcOutputPlan& plan) {
+    std::vector<long> firsts;
+    for (const std::int32_t index : COMMAND_ENTRIES) {
+        try {
+            const tcDirectoryRecord& record = plan.Entry(index).record;
+            if (record.unpackedSize > 0 && record.dataOffset >= 0 &&
+                FirstStreamOffset(record) >= 0) {
+                firsts.push_back(FirstStreamOffset(record));
+            }
+        } catch (const tcArchiveError&) {
+            // refused in its turn, where it reads nothing
+        }
+    }
+    return firsts;
+}
+
+// The workers start once entry 1's thread has its core, and take the next.
+void StartLookAhead(std::optional<tcChunkLookAhead>& lookAhead, const tcArchiveReader& archive,
+                    const tcOutputPlan& plan, unsigned workers, const tcCorePlan& cores,
+                    unsigned threadsBefore) {
+    if (workers == 0) {
+        return;
+    }
+    try {
+        lookAhead.emplace(archive, FirstStreams(plan), workers, cores, threadsBefore);
+    } catch (const std::exception&) {
+        lookAhead.reset(); // no thread: the chains decode every chunk
+    }
+}
+
 tcExtractResult ExtractBothEntries(tcArchiveReader& archive, const std::string& outputFolder,
-                                   IExtractHost& host, tcThreads threads) {
+                                   IExtractHost& host, tcThreads threads, unsigned workers) {
     const tcOutputPlan plan(archive, outputFolder);
+    const tcCorePlan cores;
+    // Made before entry 1's thread and gone after it, which takes from it.
+    std::optional<tcChunkLookAhead> lookAhead;
     std::optional<tcEntryAhead> entryOne;
-    StartEntryOne(entryOne, archive, plan, threads);
+    const bool entryOneAhead = threads == tcThreads::Two && plan.HasRoomForAll();
+    StartLookAhead(lookAhead, archive, plan, workers, cores, entryOneAhead ? 1u : 0u);
+    tcChunkLookAhead* const chunks = lookAhead ? &*lookAhead : nullptr;
+    StartEntryOne(entryOne, archive, plan, threads, chunks, cores);
     // Where entry 0 fails, entry 1 is never tried: its work is dropped.
     return EachCommandEntry([&](std::int32_t index) {
         return index == 1 && entryOne ? entryOne->Finish(host)
-                                      : ExtractEntry(archive, plan, index, host);
+                                      : ExtractEntry(archive, plan, index, host, chunks);
     });
 }
 
 } // namespace
 
+// The cores the process may use, not those the machine has: under taskset
+// or a job's affinity, a second thread may have no core of its own. A build
+// for the page without threads counts one (tcCorePlan); the page's host
+// gives no cross-origin isolation, which threads would need.
 tcThreads ThreadsAtHand() {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A build without threads; the page's host gives no cross-origin
-    // isolation, which they would need.
-    return tcThreads::One;
-#else
-    return std::thread::hardware_concurrency() >= 2 ? tcThreads::Two : tcThreads::One;
-#endif
+    return tcCorePlan().Count() >= 2 ? tcThreads::Two : tcThreads::One;
+}
+
+// A worker for every core, beside the chains: the chains wait for chunks
+// and write them, and entry 0's is done long before entry 1's, so a worker
+// to each core keeps them all busy. Measured on the 270 MB hard set on four
+// cores: 0.91x the time of a worker for each core the chains leave. On two
+// cores the workers only slowed the chains (1.24x).
+unsigned WorkersAtHand() {
+    // Past this, the pool's buffers keep more workers waiting than working.
+    constexpr unsigned MOST_WORKERS = 6;
+    const unsigned cores = tcCorePlan().Count();
+    return cores > 2 ? std::min(cores, MOST_WORKERS) : 0;
 }
 
 tcExtractResult OnExtract(IExtractHost& host) {
-    return OnExtract(host, ThreadsAtHand());
+    return OnExtract(host, ThreadsAtHand(), WorkersAtHand());
 }
 
 tcExtractResult OnExtract(IExtractHost& host, tcThreads threads) {
+    return OnExtract(host, threads, 0);
+}
+
+tcExtractResult OnExtract(IExtractHost& host, tcThreads threads, unsigned workers) {
     const tcExtractPaths paths = host.FetchPaths();
     if (paths.sourcePath.empty() || paths.outputFolder.empty()) {
         host.ShowWarning(MISSING_PATHS_TEXT, MISSING_PATHS_CAPTION, "");
@@ -69,7 +124,7 @@ tcExtractResult OnExtract(IExtractHost& host, tcThreads threads) {
         result = MakeMissingFolder(*archive, paths.outputFolder);
     }
     if (result) {
-        result = ExtractBothEntries(*archive, paths.outputFolder, host, threads);
+        result = ExtractBothEntries(*archive, paths.outputFolder, host, threads, workers);
     }
     if (result) {
         host.SetProgressPos(0);

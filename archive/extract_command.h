@@ -22,14 +22,21 @@ inline constexpr std::string_view EXTRACT_FAILED_CAPTION = "Extract failed";
 // The dialog needs nothing back; a console front end reads the status and
 // cause of the result (those of the entry that failed).
 //
-// Where the machine has a second core, entry 1 is expanded on a second
-// thread meanwhile (tcEntryAhead); what the host sees, and in what order,
-// is the same.
+// Where the process may use a second core, entry 1 is expanded on a second
+// thread meanwhile (tcEntryAhead), and where it may use more, workers decode
+// the entries' chunks ahead of them (tcChunkLookAhead); each thread on a
+// core of its own while there are cores for all. What the host sees, and in
+// what order, is the same.
 tcExtractResult OnExtract(IExtractHost& host);
 
 enum class tcThreads { One, Two };
-// Two where the machine has a second core.
+// Two where the process may use a second core.
 tcThreads ThreadsAtHand();
-// The same with the threads chosen; Two falls back to one where no thread
-// can start.
+// The look-ahead's workers for the cores the process may use; none on fewer
+// than three, where decoding ahead only takes time from the chains.
+unsigned WorkersAtHand();
+// The same with the threads chosen, and no workers; Two falls back to one
+// where no thread can start.
 tcExtractResult OnExtract(IExtractHost& host, tcThreads threads);
+// The same with `workers` workers; fewer where their readers cannot open.
+tcExtractResult OnExtract(IExtractHost& host, tcThreads threads, unsigned workers);
