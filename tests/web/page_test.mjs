@@ -137,11 +137,15 @@ let scriptErrorsExpected = false;
 const ownFiles = new Set(['/', ...readdirSync(site).map((name) => '/' + name)]);
 let served = [];
 let policy = null;
+// With `oneWorker` set, the worker's script is served once only, so that
+// the second worker, which the first starts, cannot start.
+let oneWorker = false;
 const server = createServer((request, response) => {
   const path = new URL(request.url, 'http://localhost').pathname;
+  const again = served.includes(path);
   served.push(path);
   const file = path === '/' ? '/index.html' : path;
-  if (!ownFiles.has(path)) {
+  if (!ownFiles.has(path) || (oneWorker && again && path === '/worker.js')) {
     response.writeHead(404).end();
     return;
   }
@@ -773,6 +777,26 @@ const ROWS = [
     },
   },
   {
+    // Where the second worker cannot start, the first extracts both
+    // entries, and shows what two would.
+    name: 'one-worker',
+    async run() {
+      oneWorker = true;
+      await load();
+      await extractSample('with one worker, the sample extracts');
+      check(
+        served.filter((path) => path === '/worker.js').length === 2,
+        'the second worker was asked for, and refused',
+      );
+      if (existsSync(nativeProgram)) {
+        check(
+          (await text('#log')) === nativeLines(sample),
+          "with one worker, the log holds the decoder's lines as the native program writes them",
+        );
+      }
+    },
+  },
+  {
     // A damaged copy, after the sample: the failure box, no partial
     // download, and the page goes on.
     name: 'damaged',
@@ -1320,6 +1344,7 @@ for (const row of ROWS) {
   requested = [];
   served = [];
   policy = null;
+  oneWorker = false;
   scriptErrorsExpected = false;
   page = await freshPage(browser);
   try {
