@@ -18,7 +18,7 @@
 // 'warning'}), the decoder's lines ({op: 'log'}), and at the end
 // {op: 'done', status, cause, notAnArchive, files, leftovers, seconds,
 // fetched} with the files that were written whole, what failed entries
-// left and how many bytes of the archive were read. It answers the page's
+// left and how many bytes of the archive the run's workers read. It answers the page's
 // questions about names ({op: 'choose' | 'shown', id}) with {op: 'answer',
 // id, value}. Every name it posts comes with `shown`, the core's way of
 // showing it.

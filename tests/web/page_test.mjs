@@ -8,7 +8,9 @@
 //   - the sample set as the file input, Extract by keyboard: both downloads
 //     match samples/SHA256SUMS, the page says that they belong in Arena2
 //     beside PACKED.DAT, the decoder's lines are in the log, in the order
-//     the native program writes them, and the focus is on the results;
+//     the native program writes them, and the focus is on the results; so
+//     too where the second worker cannot start and the first extracts both
+//     entries;
 //   - a damaged copy shows the "Extract failed" box, offers no file under
 //     its own name that is not whole (what the failed entry expanded comes
 //     under the extractor's name for it, byte for byte what the native
