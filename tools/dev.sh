@@ -418,6 +418,8 @@ web_serve() {
 # with archives from make_sample when there is one: a larger one, to catch
 # the page while it works, and one that packs some 160 times over, for the
 # file reader's worst case. Screenshots go to build/web/screenshots/<browser>.
+# The two browsers run side by side, each row of the test in a fresh page;
+# each one's report is printed whole once both are done.
 web_test() {
     (cd "$root/tests/web" && npm ci --silent)
     local archives=() make_sample="$root/build/release/tools/make_sample"
@@ -427,11 +429,20 @@ web_test() {
             "$root/build/web/packs-well.dat"
         archives=("$root/build/web/large.dat" "$root/build/web/packs-well.dat")
     fi
+    local browser pids=() status=0
     for browser in chromium firefox; do
         KESTRUNE_BROWSER=$browser timeout 300 node "$root/tests/web/page_test.mjs" \
             "$root/build/web/site" "$root/samples" "$root/build/web/screenshots/$browser" \
-            "${archives[@]}"
+            "${archives[@]}" >"$root/build/web/page_test-$browser.log" 2>&1 &
+        pids+=($!)
     done
+    for pid in "${pids[@]}"; do
+        wait "$pid" || status=1
+    done
+    for browser in chromium firefox; do
+        cat "$root/build/web/page_test-$browser.log"
+    done
+    return "$status"
 }
 
 # The stages of tools/dev.sh test, in the order they run.

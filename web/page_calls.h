@@ -21,4 +21,12 @@ void kestrune_page_log(const char* line, std::size_t size);
 // NUL-terminated; `cause` names the file and the reason of a failure, and is
 // empty on success.
 void kestrune_page_finished(const char* status, const char* cause, std::size_t causeSize);
+// Waits for the result of entry `index` from the worker that extracted it
+// ahead, and gives that worker's host calls and decoder lines to the page
+// first, in their order: its status (a tcExtractStatus), or -1 where that
+// worker has none to give, which leaves the entry to be extracted here.
+int kestrune_page_await_entry(std::int32_t index);
+// The cause of that result, in bytes: copied, with a NUL after it, into
+// `into`, which has room for `capacity` bytes and the NUL.
+std::size_t kestrune_page_entry_cause(char* into, std::size_t capacity);
 }

@@ -19,6 +19,17 @@ mergeInto(LibraryManager.library, {
   kestrune_page_log: function (line, size) {
     Module.page.log(UTF8ToString(line, size));
   },
+  // The script resolves the wait once the worker ahead has reported.
+  kestrune_page_await_entry: function (index) {
+    return Asyncify.handleAsync(function () {
+      return Module.page.awaitEntry(index);
+    });
+  },
+  kestrune_page_entry_cause: function (into, capacity) {
+    var cause = Module.page.entryCause();
+    if (capacity > 0) stringToUTF8(cause, into, capacity + 1);
+    return lengthBytesUTF8(cause);
+  },
   // The worker's script mounts its folders with PAGEFS.
   kestrune_page_finished__deps: ['$PAGEFS'],
   kestrune_page_finished__postset: 'Module["PAGEFS"] = PAGEFS;',

@@ -1,6 +1,6 @@
 // The module's interface to the worker's script: one Extract command, the
-// core's rules that the page needs before and after it (which file of a
-// folder is the archive, how a name is shown to people), and the failure
+// entry that a second worker extracts ahead for it, the core's rules that the page needs before and
+// after it (which file of a folder is the archive, how a name is shown to people), and the failure
 // texts for the page's own failures after it.
 
 #include <emscripten/emscripten.h>
@@ -13,9 +13,11 @@
 #include "archive/archive_locator.h"
 #include "archive/archive_reader.h"
 #include "archive/command_entries.h"
+#include "archive/entry_extractor.h"
 #include "archive/extract_command.h"
 #include "text_and_paths/shown_text.h"
 #include "web/page_calls.h"
+#include "web/page_command.h"
 #include "web/page_host.h"
 
 namespace {
@@ -39,11 +41,23 @@ extern "C" {
 
 // Extracts entries 0 and 1 of the archive at `sourcePath` into
 // `outputFolder`, both paths in the module's file system; an empty path is
-// the user's missing choice, which the command itself reports.
+// the user's missing choice, which the command itself reports. It waits for
+// the worker ahead in entry 1's turn, so the script calls it asynchronously.
 EMSCRIPTEN_KEEPALIVE void kestrune_extract(const char* sourcePath, const char* outputFolder) {
     tcPageHost host({sourcePath, outputFolder});
-    const tcExtractResult result = OnExtract(host);
+    const tcExtractResult result = OnPageExtract(host);
     kestrune_page_finished(StatusName(result.status), result.cause.data(), result.cause.size());
+}
+
+// In a second worker: extracts ENTRY_AHEAD alone, as the command would in
+// its turn, into that worker's own folder, whose outputs and host calls
+// then go to the first worker's kestrune_page_await_entry. Returns the
+// status as a number for that call.
+EMSCRIPTEN_KEEPALIVE int kestrune_extract_ahead(const char* sourcePath, const char* outputFolder) {
+    tcPageHost host({sourcePath, outputFolder});
+    const tcExtractResult result = ExtractEntry(sourcePath, outputFolder, ENTRY_AHEAD, host);
+    kestrune_page_finished(StatusName(result.status), result.cause.data(), result.cause.size());
+    return static_cast<int>(result.status);
 }
 
 // Whether the file at `path` holds the archive's header and the two
@@ -58,6 +72,17 @@ EMSCRIPTEN_KEEPALIVE int kestrune_has_archive_layout(const char* path) {
         return 1;
     } catch (const tcArchiveError&) {
         return 0;
+    }
+}
+
+// Where the data of ENTRY_AHEAD begins in the archive at `path`, where the
+// file system parts the two workers' reads; -1 where its record
+// cannot be read, which the command then reports in its turn.
+EMSCRIPTEN_KEEPALIVE std::int32_t kestrune_entry_ahead_offset(const char* path) {
+    try {
+        return tcArchiveReader(path).ReadRecord(ENTRY_AHEAD).dataOffset;
+    } catch (const tcArchiveError&) {
+        return -1;
     }
 }
 

@@ -20,6 +20,14 @@
 // steps back into it after every chunk of a few kilobytes.) So every byte is
 // fetched about once, and only the windows are held, never the File.
 //
+// Where two workers share the archive (worker.js), each reads its entry in
+// a part of the file of its own (PAGEFS.part): the command's worker before
+// the offset of the data of the entry that the worker ahead extracts, the
+// worker ahead from there. Windows grow only within the part and end at its
+// end; a read outside it fetches FIRST_FETCH at a time: the worker ahead's
+// header and records, the command's steps past the end of its entry's last
+// stream. So the two fetch each byte about once between them.
+//
 // An output takes only appending writes and truncation to nothing, which is
 // all that the extractor does; folders, names, renames and removals are
 // MEMFS's. Its bytes gather in one staging buffer, shared by the outputs
@@ -50,6 +58,8 @@ mergeInto(LibraryManager.library, {
         node.windows = []; // {start, bytes}, the one used least recently first
         node.fetch = 0; // how much the last fetch asked for
         node.fetchedTo = -1; // where the last fetch ended
+        node.from = 0; // the part of the file that this worker reads its entry in
+        node.to = Infinity;
       }
       return root;
     },
@@ -104,6 +114,13 @@ mergeInto(LibraryManager.library, {
         staging.used = 0;
       }
     },
+    // This worker reads its entry of the archive at `path` between the
+    // offsets `from` and `to`.
+    part: function (path, from, to) {
+      var node = FS.lookupPath(path).node;
+      node.from = from;
+      node.to = to;
+    },
     refuseChange: function () {
       throw new FS.ErrnoError({{{ cDefine('EROFS') }}});
     },
@@ -111,11 +128,13 @@ mergeInto(LibraryManager.library, {
     // least `length` bytes where the file has them; it takes the place of
     // the window used least recently.
     fill: function (node, position, length) {
+      var inPart = position >= node.from && position < node.to;
       node.fetch =
-        position === node.fetchedTo
+        inPart && position === node.fetchedTo
           ? Math.min(PAGEFS.GROWTH * node.fetch, PAGEFS.WINDOW)
           : PAGEFS.FIRST_FETCH;
       var end = Math.min(node.usedBytes, position + Math.max(length, node.fetch));
+      if (inPart) end = Math.min(end, node.to);
       PAGEFS.reader = PAGEFS.reader || new FileReaderSync();
       var bytes;
       try {

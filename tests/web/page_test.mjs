@@ -1,10 +1,16 @@
 // Uses the page in headless Chromium, or Firefox, as a person would, served
-// from a local server of its own:
+// from a local server of its own. Each row of ROWS is a case of its own: a
+// fresh page, loaded from the server, the row's own setup and its checks,
+// so that any row runs alone. After every row, the page must have met no
+// script error (unless the row expects one) and asked for nothing but its
+// own files. The rows:
 //   - it starts ready, with Extract unavailable until an archive is chosen;
 //   - the sample set as the file input, Extract by keyboard: both downloads
 //     match samples/SHA256SUMS, the page says that they belong in Arena2
-//     beside PACKED.DAT, the decoder's lines are in the log, and the focus
-//     is on the results;
+//     beside PACKED.DAT, the decoder's lines are in the log, in the order
+//     the native program writes them, and the focus is on the results; so
+//     too where the second worker cannot start and the first extracts both
+//     entries;
 //   - a damaged copy shows the "Extract failed" box, offers no file under
 //     its own name that is not whole (what the failed entry expanded comes
 //     under the extractor's name for it, byte for byte what the native
@@ -30,8 +36,7 @@
 //     cannot start (opened from disk in Chromium, a policy that forbids
 //     compiling the module or fetching it, requires Trusted Types or
 //     sandboxes the page), it says what lets it start, without advising a
-//     reload; Firefox extracts the sample from disk;
-//   - no request went anywhere but to the page's own files.
+//     reload; Firefox extracts the sample from disk.
 // The native program is KESTRUNE_CLI, by default
 // build/release/cli/kestrune-cli. With LARGE, an archive that takes several
 // of the file reader's windows, and outputs that take several Blobs each:
@@ -42,9 +47,11 @@
 // afresh while it holds the windows of entry 0: each byte is still read
 // about once. Screenshots before, during and after at 1280x800 and at a
 // phone's width go to SHOTS; the "during" ones need LARGE, an archive slow
-// enough to catch.
+// enough to catch. With --row NAME, given once or more, only those rows
+// run; a name that is none lists them all.
 //
 //   [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE [PACKS_WELL]]
+//       [--row NAME]...
 //
 // Every wait is bounded; the browser's profile is made afresh and removed.
 import { execFileSync } from 'node:child_process';
@@ -65,12 +72,18 @@ import { delimiter, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-const [site, samples, shots, large, packsWell] = process.argv
-  .slice(2)
-  .map((arg) => resolve(arg));
+const args = process.argv.slice(2);
+const only = [];
+const operands = [];
+for (let i = 0; i < args.length; ++i) {
+  if (args[i] === '--row' && i + 1 < args.length) only.push(args[++i]);
+  else operands.push(resolve(args[i]));
+}
+const [site, samples, shots, large, packsWell] = operands;
 if (!shots) {
   console.error(
-    'usage: [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE [PACKS_WELL]]',
+    'usage: [KESTRUNE_BROWSER=firefox] node page_test.mjs SITE SAMPLES SHOTS [LARGE [PACKS_WELL]]' +
+      ' [--row NAME]...',
   );
   process.exit(1);
 }
@@ -98,22 +111,43 @@ const sums = new Map(
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
 let failures = 0;
+let rowName = '';
 function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${rowName}: ${what}`);
   if (!ok) failures += 1;
 }
 
-// The page's own files, and every request the server saw. With `policy`
-// set, every response carries it as the Content-Security-Policy header, as
-// a host may send it.
+function onPath(...names) {
+  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
+    for (const name of names) {
+      if (dir && existsSync(join(dir, name))) return join(dir, name);
+    }
+  }
+  throw new Error(`none of ${names.join(', ')} on PATH`);
+}
+
+// The row that runs now: its page, and what its page asked for. The rows
+// run one after the other, so the helpers below work on the current one.
+let page = null;
+let requested = [];
+// Under a policy that refuses the module, its refusal is the error expected.
+let scriptErrorsExpected = false;
+
+// The page's own files, and every request the server saw in this row. With
+// `policy` set, every response carries it as the Content-Security-Policy
+// header, as a host may send it.
 const ownFiles = new Set(['/', ...readdirSync(site).map((name) => '/' + name)]);
-const served = [];
+let served = [];
 let policy = null;
+// With `oneWorker` set, the worker's script is served once only, so that
+// the second worker, which the first starts, cannot start.
+let oneWorker = false;
 const server = createServer((request, response) => {
   const path = new URL(request.url, 'http://localhost').pathname;
+  const again = served.includes(path);
   served.push(path);
   const file = path === '/' ? '/index.html' : path;
-  if (!ownFiles.has(path)) {
+  if (!ownFiles.has(path) || (oneWorker && again && path === '/worker.js')) {
     response.writeHead(404).end();
     return;
   }
@@ -124,15 +158,6 @@ const server = createServer((request, response) => {
 });
 await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
 const origin = `http://127.0.0.1:${server.address().port}`;
-
-function onPath(...names) {
-  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of names) {
-      if (dir && existsSync(join(dir, name))) return join(dir, name);
-    }
-  }
-  throw new Error(`none of ${names.join(', ')} on PATH`);
-}
 
 // Chromium, driven over its DevTools protocol, or Firefox over WebDriver
 // BiDi: each told to save downloads into `downloads` without asking.
@@ -179,39 +204,39 @@ const work = mkdtempSync(join(tmpdir(), 'kestrune-page-'));
 const downloads = join(work, 'downloads');
 mkdirSync(downloads);
 mkdirSync(shots, { recursive: true });
-const browser = await launch();
-console.log(`page test in ${await browser.version()}`);
 
-const requested = [];
-const page = await browser.newPage();
-page.on('request', (request) => requested.push(request.url()));
-// What the page shows nowhere: the captions of the message boxes it opened,
-// and how many bytes of the archive each run read, from the worker's last
-// message of the run.
-await page.evaluateOnNewDocument(() => {
-  window.boxes = [];
-  window.fetched = [];
-  const showModal = HTMLDialogElement.prototype.showModal;
-  HTMLDialogElement.prototype.showModal = function () {
-    window.boxes.push(this.querySelector('h2').textContent);
-    return showModal.call(this);
-  };
-  const PageWorker = window.Worker;
-  window.Worker = class extends PageWorker {
-    constructor(...args) {
-      super(...args);
-      this.addEventListener('message', ({ data }) => {
-        if (data.op === 'done') window.fetched.push(data.fetched);
-      });
-    }
-  };
-});
+// A fresh page for a row, not yet loaded. What it shows nowhere is kept for
+// the checks: the captions of the message boxes it opened, and how many
+// bytes of the archive each run read, from the worker's last message of the
+// run.
+async function freshPage(browser) {
+  const fresh = await browser.newPage();
+  fresh.on('request', (request) => requested.push(request.url()));
+  fresh.on('pageerror', (error) => {
+    if (!scriptErrorsExpected) check(false, `no script error (${error.message})`);
+  });
+  await fresh.evaluateOnNewDocument(() => {
+    window.boxes = [];
+    window.fetched = [];
+    const showModal = HTMLDialogElement.prototype.showModal;
+    HTMLDialogElement.prototype.showModal = function () {
+      window.boxes.push(this.querySelector('h2').textContent);
+      return showModal.call(this);
+    };
+    const PageWorker = window.Worker;
+    window.Worker = class extends PageWorker {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener('message', ({ data }) => {
+          if (data.op === 'done') window.fetched.push(data.fetched);
+        });
+      }
+    };
+  });
+  await fresh.setViewport(SCREENS[0]);
+  return fresh;
+}
 const boxesShown = () => page.evaluate(() => window.boxes);
-// Under a policy that refuses the module, its refusal is the error expected.
-let scriptErrorsExpected = false;
-page.on('pageerror', (error) => {
-  if (!scriptErrorsExpected) check(false, `no script error (${error.message})`);
-});
 
 const sample = join(samples, 'PACKED.DAT');
 const whole = readFileSync(sample);
@@ -266,6 +291,9 @@ const nativeProgram =
 
 // Damaged: the sample cut in half, so that a chunk finds no stream header.
 const damaged = fixture('damaged', 'PACKED.DAT', whole.subarray(0, whole.length >> 1));
+// Unreachable: entry 1's data offset past the file's end.
+const unreachable = () =>
+  fixture('unreachable', 'PACKED.DAT', withDataOffset('DAGGER.SND', 0x7ffffff0));
 const DAMAGE = 'The archive is damaged: ';
 const FAILED = ['Extract failed', 'Extract failed. Please check your paths and try again.'];
 
@@ -397,236 +425,130 @@ async function extractSample(what) {
   check(bothWhole(await downloadAll()), what);
 }
 
-// Load.
-const loadStarted = Date.now();
-await page.goto(origin + '/', { waitUntil: 'load' });
-await idle();
-const loadTime = Date.now() - loadStarted;
-check(
-  (await text('#status')) === '' &&
-    (await focused()) !== 'extract' &&
-    (await page.$eval('#not-started', (note) => note.hidden)),
-  `page ready in ${loadTime} ms, with nothing to say`,
-);
-check(
-  (await text('#privacy')).includes('nothing is uploaded'),
-  'the page says nothing leaves the machine',
-);
-check(
-  await page.$eval(
-    '#archive',
-    (input) => input.labels.length > 0 && input.labels[0].textContent.includes('PACKED.DAT'),
-  ),
-  'the file input is labelled',
-);
-
-// Nothing chosen: Extract is unavailable, and pressing it asks nothing of
-// the core, which would answer with a box before the run below ends.
-check(await extractUnavailable(), 'with nothing chosen, Extract is unavailable');
-await pressExtract();
-
-// The sample.
-await choose(sample);
-check(!(await extractUnavailable()), 'with the archive chosen, Extract is available');
-await shoot('1-before');
-const started = Date.now();
-await pressExtract();
-await idle();
-const elapsed = Date.now() - started;
-check((await boxesShown()).length === 0, 'Extract with nothing chosen showed no box');
-check((await focused()) === 'results-heading', 'the focus is on the results after Extract');
-check(
-  (await saveHint()) === SAVE_HINT,
-  `under the Save buttons the page says where the files go (${await saveHint()})`,
-);
-let files = await downloadAll();
-check(files.length === 2, `two downloads (${files.map((file) => file.name).join(', ')})`);
-const expanded = new Map(files.map(({ name, bytes }) => [name, bytes]));
-for (const { name, bytes } of files) {
-  check(sums.get(name) === sha256(bytes), `${name} matches SHA256SUMS`);
+// Loads the page, and waits until it is ready for a choice.
+async function load(url = origin + '/') {
+  await page.goto(url, { waitUntil: 'load' });
+  await idle();
 }
-check((await text('#log')).includes('Literal setting: 0\n'), "the log holds the decoder's lines");
-check((await text('#file-label')) === '', 'the file label is cleared');
-check(await page.$eval('#progress', (bar) => bar.value === 0), 'the progress bar is back at 0');
-const seconds = Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]);
-check(seconds >= 0, `the sample extracted in ${seconds} s in the module (${elapsed} ms in all)`);
-await page.click('#log-box summary');
-await shoot('3-after');
-await page.click('#log-box summary');
-const sampleLinks = await offeredLinks();
-await watchRevoked();
 
-// A damaged copy: the failure box, no partial download, and the page goes on.
-await choose(damaged);
-await pressExtract();
-await expectWarning(
-  'Extract failed',
-  'Extract failed. Please check your paths and try again.',
-  '4-failed-box',
-);
-await idle();
-check((await text('#log')).includes('Error: '), 'the log holds the decoder\'s "Error: " line');
-check((await text('#status')).startsWith(DAMAGE), `the status says the archive is damaged`);
-check(
-  (await text('#log')).includes("'DAGGER.SND.part'") &&
-    !/\/(archive|output|arena2)\//.test(await text('#log')),
-  "the log names the user's files, not the module's paths",
-);
-// Nothing was written anywhere: the expanded bytes are a download.
-check(
-  (await text('#log')).includes("what was expanded is offered for saving as 'DAGGER.SND.part'") &&
-    !(await text('#log')).includes('kept in'),
-  "the log says the failed entry's bytes are offered, not kept in a folder",
-);
-check(await progressCleared(), 'the failure leaves no label and no progress behind');
-const revokedLinks = await revoked();
-check(
-  sampleLinks.length === 2 && sampleLinks.every((link) => revokedLinks.includes(link)),
-  "the earlier run's downloads are revoked",
-);
-await shoot('4-failed-after');
-files = await downloadAll();
-check(
-  files.every(({ name, bytes }) => !sums.has(name) || sums.get(name) === sha256(bytes)),
-  `every file offered under its own name after the failure is whole (${files.map((file) => file.name).join(', ')})`,
-);
-// The rest is what the failed entry expanded before the fault, as it was:
-// the cut stream's last literal may have lost bits, the bytes before it not.
-const leftovers = files.filter(({ name }) => !sums.has(name));
-const startsLike = (entry, bytes) =>
-  entry !== undefined &&
-  bytes.length < entry.length &&
-  entry.subarray(0, bytes.length - 1).equals(bytes.subarray(0, bytes.length - 1));
-check(
-  leftovers.length > 0 &&
-    leftovers.every(({ name, bytes }) =>
-      startsLike(expanded.get(name.replace(/\.part$/, '')), bytes),
-    ),
-  `the failed entry's bytes are offered as such (${leftovers.map((file) => `${file.name}, ${file.bytes.length} bytes`).join(', ')})`,
-);
-// And all of them: the native program keeps the same bytes, none lost on
-// their way into the Blobs.
-if (existsSync(nativeProgram)) {
-  const nativeOut = join(work, 'native-damaged');
+// The decoder's lines the native program writes for `archive` (with
+// --verbose, on standard output), in its order; it exits with status 2 on
+// a damaged archive, which changes nothing here.
+function nativeLines(archive) {
+  const out = join(work, 'native-lines');
+  rmSync(out, { recursive: true, force: true });
+  let lines;
   try {
-    execFileSync(nativeProgram, ['-q', damaged, nativeOut], { stdio: 'ignore' });
-  } catch {
-    // A damaged archive ends the native program with status 2.
+    lines = execFileSync(nativeProgram, ['-v', archive, out], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+  } catch (error) {
+    lines = error.stdout;
   }
-  check(
-    leftovers.every(
-      ({ name, bytes }) =>
-        existsSync(join(nativeOut, name)) && readFileSync(join(nativeOut, name)).equals(bytes),
-    ),
-    "the failed entry's bytes are byte for byte those the native program keeps",
-  );
+  rmSync(out, { recursive: true, force: true });
+  return lines.toString('utf8');
 }
 
-// Entry 0 written whole is offered as whole, though entry 1 cannot start.
-await choose(fixture('unreachable', 'PACKED.DAT', withDataOffset('DAGGER.SND', 0x7ffffff0)));
-await pressExtract();
-await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.');
-await idle();
-files = await downloadAll();
-check(
-  files.length === 1 &&
-    files[0].name === 'ARCH3D.BSA' &&
-    sums.get('ARCH3D.BSA') === sha256(files[0].bytes) &&
-    !(await text('#downloads')).includes('incomplete'),
-  `entry 0 is offered whole when entry 1 cannot start (${files.map((file) => file.name).join(', ')})`,
-);
-check(
-  (await text('#status')).startsWith(`${DAMAGE}only ARCH3D.BSA was extracted in full`),
-  `the status names the one whole file (${await text('#status')})`,
-);
+// The bytes of the sample's two files, as the native program writes them.
+function sampleFiles() {
+  const out = join(work, 'native-sample');
+  rmSync(out, { recursive: true, force: true });
+  execFileSync(nativeProgram, ['-q', sample, out], { stdio: 'ignore' });
+  const files = new Map(readdirSync(out).map((name) => [name, readFileSync(join(out, name))]));
+  rmSync(out, { recursive: true, force: true });
+  return files;
+}
 
-// Files that are no archive. Each run starts without the label and the bar
-// of the failures before it.
+// Files that are no archive, and archives whose entry 0 is stored under a
+// name that the core refuses beside the archive.
 const notArchives = [
-  { what: 'a PNG', bytes: readFileSync(join(site, 'icon.png')) },
-  { what: 'a file cut inside the archive header', bytes: whole.subarray(0, 5) },
+  { name: 'not-archive-png', what: 'a PNG', bytes: () => readFileSync(join(site, 'icon.png')) },
+  {
+    name: 'not-archive-cut-header',
+    what: 'a file cut inside the archive header',
+    bytes: () => whole.subarray(0, 5),
+  },
 ];
-for (const [i, { what, bytes }] of notArchives.entries()) {
-  await choose(fixture(`not-archive-${i}`, `PACKED${i}.DAT`, bytes));
-  await pressExtract();
-  await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.');
-  await idle();
-  check(
-    (await text('#status')).startsWith('This file is not a PACKED.DAT archive'),
-    `${what}: the status says it is no archive (${await text('#status')})`,
-  );
-  check(
-    (await progressCleared()) && (await page.$$('#downloads li')).length === 0,
-    `${what}: no label, no progress and no download are left from the run before`,
-  );
-  check((await focused()) === 'extract', `${what}: the closed box gives the focus back to Extract`);
-}
-
-// The archive goes away between its choice and Extract.
-const vanishing = fixture('vanishing', 'PACKED.DAT', whole);
-await choose(vanishing);
-rmSync(vanishing);
-await pressExtract();
-await expectWarning('Extract failed', 'Extract failed. Please check your paths and try again.');
-await idle();
-check(
-  /PACKED\.DAT.*cannot be read/.test(await text('#log')),
-  `a file that cannot be read is said to be so (${(await text('#log')).trim()})`,
-);
-
-// A name is shown as the core shows it: the invisible format characters
-// escaped, and inside <bdi>, so that it cannot reorder the line.
-await choose(fixture('shown', 'evil\u202egpj.DAT', whole));
-check(
-  (await page.$eval('#chosen bdi', (name) => name.textContent)) === 'evil\\u{202E}gpj.DAT',
-  `the file's name is escaped inside <bdi> (${await text('#chosen')})`,
-);
-
-await extractSample('after the failures the sample extracts again');
-
-// A file dropped onto the page is the archive.
-await page.evaluate((base64) => {
-  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  const dropped = new DataTransfer();
-  dropped.items.add(new File([bytes], 'Dropped.DAT'));
-  const drop = new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true });
-  document.getElementById('drop').dispatchEvent(drop);
-}, whole.toString('base64'));
-await page.waitForFunction(
-  () => document.getElementById('chosen').textContent.startsWith('Dropped.DAT'),
-  WAIT,
-);
-await pressExtract();
-await idle();
-files = await downloadAll();
-check(bothWhole(files), 'a dropped archive extracts');
-
-// With the file alone, the files are offered to be saved beside the
-// archive, where an entry stored under the archive's own name would replace
-// it: the core refuses that entry as it does in a folder, in any case, and
-// one whose .part name is the archive's too.
 const ownNames = [
-  { archive: 'OWN.DAT', stored: 'OWN.DAT', why: "it is the archive's own name" },
-  { archive: 'OWN.part', stored: 'OWN', why: "its .part name is the archive's own name" },
-  { archive: 'PACKED.DAT', stored: 'packed.dat', why: "it is the archive's own name" },
+  { name: 'own-name', archive: 'OWN.DAT', stored: 'OWN.DAT', why: "it is the archive's own name" },
+  {
+    name: 'own-part-name',
+    archive: 'OWN.part',
+    stored: 'OWN',
+    why: "its .part name is the archive's own name",
+  },
+  {
+    name: 'own-name-other-case',
+    archive: 'PACKED.DAT',
+    stored: 'packed.dat',
+    why: "it is the archive's own name",
+  },
 ];
-for (const [i, { archive, stored, why }] of ownNames.entries()) {
-  const what = `entry 0 stored as ${stored} in ${archive} alone`;
-  await choose(fixture(`own-name-${i}`, archive, withName('ARCH3D.BSA', stored)));
-  await pressExtract();
-  await expectWarning(...FAILED);
-  await idle();
-  const log = await text('#log');
+
+// Where the unpacker cannot start, the page says what lets it: at once
+// where its script learns why, and a few seconds on where none of its
+// scripts runs. It never advises a reload, which would meet the same.
+const fromDisk = pathToFileURL(join(site, 'index.html')).href;
+const ownPolicy = readFileSync(join(site, 'index.html'), 'utf8').match(
+  /http-equiv="Content-Security-Policy"\s+content="([^"]+)"/,
+)[1];
+const cannotStart = [
+  {
+    name: 'policy-no-wasm',
+    what: 'a policy that forbids compiling the module',
+    policy: "default-src 'self'",
+  },
+  {
+    name: 'policy-no-connect',
+    what: 'a policy without connect-src',
+    policy: "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'",
+  },
+  {
+    name: 'policy-trusted-types',
+    what: 'a policy that requires Trusted Types',
+    policy: `${ownPolicy}; require-trusted-types-for 'script'`,
+  },
+  { name: 'policy-sandbox', what: 'a sandboxing policy', policy: 'sandbox', noScript: true },
+  {
+    name: 'policy-sandbox-scripts',
+    what: 'a sandbox with scripts',
+    policy: 'sandbox allow-scripts',
+    noScript: true,
+  },
+  // Firefox starts the unpacker there (the row from-disk).
+  ...(firefox
+    ? []
+    : [
+        {
+          name: 'from-disk-refused',
+          what: 'the page opened from disk',
+          url: fromDisk,
+          noScript: true,
+        },
+      ]),
+];
+
+async function cannotStartRow({ what, policy: sent, url, noScript }) {
+  policy = sent ?? null;
+  scriptErrorsExpected = true;
+  await page.goto(url ?? origin + '/', { waitUntil: 'load' });
+  // Puppeteer's own world watches where no script of the page may run.
+  await showingPage(page.waitForSelector('#not-started', { ...WAIT, visible: true }));
+  const note = await text('#not-started');
   check(
-    log.includes(`archive '${archive}' is damaged: entry 0 is stored as '${stored}'`) &&
-      log.includes(why),
-    `${what}: the log gives the core's reason (${log.trim()})`,
+    ['web server', "script-src 'self' 'wasm-unsafe-eval'", "connect-src 'self'"].every((needed) =>
+      note.includes(needed),
+    ),
+    `${what}: the page says what lets the unpacker start`,
   );
+  // Where no script of the page runs, the status is as the page came.
+  const status = await text('#status');
+  const cannot = status.startsWith('The unpacker cannot start');
   check(
-    (await text('#status')).startsWith(`${DAMAGE}nothing was extracted in full`) &&
-      (await page.$$('#downloads li')).length === 0,
-    `${what}: nothing is offered (${await text('#status')})`,
+    noScript ? status === 'Loading the unpacker…' : cannot,
+    `${what}: the status says ${noScript ? 'no more' : 'that it cannot start'} (${status})`,
   );
+  check(!(note + status).includes('reload'), `${what}: no advice to reload`);
 }
 
 // The folder path, into folders of the origin's private file system: each
@@ -705,167 +627,6 @@ const folderHashes = (name) =>
     return hashes;
   }, name);
 
-async function extractIntoFolder() {
-  await pickFolder('Arena2', { 'packed.dat': whole });
-  await pressExtract();
-  await idle();
-  await page.waitForFunction(() => document.querySelectorAll('#downloads li').length === 2, WAIT);
-  check((await focused()) === 'results-heading', "the focus is on the folder's files");
-  const written = await folderHashes('Arena2');
-  for (const name of ['ARCH3D.BSA', 'DAGGER.SND']) {
-    check(sums.get(name) === written[name], `${name} written into the folder matches SHA256SUMS`);
-  }
-  check((await saveHint()) === null, 'with the files in the folder, the page asks to save none');
-  await shoot('5-folder');
-
-  // An entry stored under the name of the folder's archive, in any case,
-  // would replace it: the core refuses it, and the archive stays as it was.
-  for (const stored of ['PACKED.DAT', 'packed.dat']) {
-    const archive = withName('ARCH3D.BSA', stored);
-    await pickFolder(`Own name ${stored}`, { 'PACKED.DAT': archive });
-    await pressExtract();
-    await expectWarning(...FAILED);
-    await idle();
-    const left = await folderHashes(`Own name ${stored}`);
-    check(
-      Object.keys(left).join() === 'PACKED.DAT' && left['PACKED.DAT'] === sha256(archive),
-      `entry 0 stored as ${stored}: the folder's PACKED.DAT stays as it was (${Object.keys(left).join(', ')})`,
-    );
-    check(
-      (await text('#status')).startsWith(`${DAMAGE}nothing was extracted in full`),
-      `entry 0 stored as ${stored}: the page says nothing was extracted (${await text('#status')})`,
-    );
-  }
-
-  // A negative size is damage: the good file already in the folder stays.
-  const negative = withSize('ARCH3D.BSA', -1);
-  const good = Buffer.from('the good ARCH3D.BSA');
-  await pickFolder('Negative size', { 'PACKED.DAT': negative, 'ARCH3D.BSA': good });
-  await pressExtract();
-  await expectWarning(...FAILED);
-  await idle();
-  const kept = await folderHashes('Negative size');
-  check(
-    kept['ARCH3D.BSA'] === sha256(good) && Object.keys(kept).length === 2,
-    `a negative size leaves the folder's ARCH3D.BSA as it was (${Object.keys(kept).join(', ')})`,
-  );
-  check(
-    (await text('#status')).startsWith(DAMAGE),
-    `a negative size is damage (${await text('#status')})`,
-  );
-
-  // A damaged archive: what its failed entry expanded is offered, and the
-  // folder gets only the whole file.
-  await pickFolder('Damaged', { 'PACKED.DAT': readFileSync(damaged) });
-  await pressExtract();
-  await expectWarning(...FAILED);
-  await idle();
-  const damagedLeft = Object.keys(await folderHashes('Damaged')).sort();
-  check(
-    damagedLeft.join() === 'ARCH3D.BSA,PACKED.DAT',
-    `a damaged archive leaves no .part file in the folder (${damagedLeft.join(', ')})`,
-  );
-  check(
-    (await text('#log')).includes("what was expanded is offered for saving as 'DAGGER.SND.part'") &&
-      (await page.$$eval('#downloads a[download]', (links) => links.map((link) => link.download)))
-        .join() === 'DAGGER.SND.part',
-    'a damaged archive: the log says its bytes are offered, and they are',
-  );
-
-  // A folder without the archive: only regular files count, and Extract
-  // stays unavailable; pressing it asks nothing of the core, which would
-  // answer with a box before the runs below end.
-  await pickFolder('No archive', { 'README.TXT': Buffer.from('not it'), 'PACKED.DAT': null });
-  check(
-    (await text('#chosen')) === 'Folder No archive holds no PACKED.DAT.',
-    `a folder without the archive is said to be so (${await text('#chosen')})`,
-  );
-  check(await extractUnavailable(), 'with a folder without the archive, Extract is unavailable');
-  await pressExtract();
-
-  // The folder refuses: the permission, the files, or their writes. Each
-  // leaves the folder as it was.
-  const refusals = [
-    {
-      what: 'a refused write permission',
-      unlike: `({
-        queryPermission: async () => 'prompt',
-        requestPermission: async () => 'denied',
-      })`,
-      box: false,
-      says: 'The browser may not write into Refusing 0; nothing was extracted.',
-    },
-    {
-      what: 'a folder that refuses the files',
-      unlike: `({
-        getFileHandle: async () => {
-          throw new DOMException('The user did not allow it.', 'NotAllowedError');
-        },
-      })`,
-      box: true,
-      logs: 'did not allow',
-    },
-    {
-      what: 'a write that fails',
-      unlike: `({
-        getFileHandle: async () => ({
-          createWritable: async () => ({
-            write: async () => {
-              throw new DOMException('The disk is full.', 'QuotaExceededError');
-            },
-            close: async () => {},
-            abort: async () => {
-              window.aborted = (window.aborted ?? 0) + 1;
-            },
-          }),
-        }),
-      })`,
-      box: true,
-      logs: 'The disk is full.',
-      aborted: true,
-    },
-  ];
-  for (const [i, { what, unlike, box, says, logs, aborted }] of refusals.entries()) {
-    await page.evaluate(() => {
-      window.aborted = 0;
-    });
-    await pickFolder(`Refusing ${i}`, { 'PACKED.DAT': whole }, unlike);
-    await pressExtract();
-    if (box) await expectWarning(...FAILED);
-    await idle();
-    const left = await folderHashes(`Refusing ${i}`);
-    check(Object.keys(left).join() === 'PACKED.DAT', `${what}: nothing is written into the folder`);
-    if (says) check((await text('#status')) === says, `${what}: the status says "${says}"`);
-    if (logs) check((await text('#log')).includes(logs), `${what}: the log says why`);
-    if (aborted) {
-      check((await page.evaluate(() => window.aborted)) === 1, `${what}: the file is given up`);
-    }
-    files = await downloadAll();
-    check(
-      box ? bothWhole(files) : files.length === 0,
-      `${what}: ${box ? 'the files are offered as downloads instead' : 'nothing is offered'}`,
-    );
-    check(
-      (await saveHint()) === (box ? SAVE_HINT : null),
-      `${what}: the page ${box ? 'says' : 'does not say'} where to save files`,
-    );
-  }
-  check(
-    !(await boxesShown()).includes('More information needed'),
-    'Extract in a folder without the archive showed no box',
-  );
-}
-
-// Where the browser has no directory picker, the page offers only downloads.
-if (await page.evaluate(() => 'showDirectoryPicker' in window)) {
-  await extractIntoFolder();
-} else {
-  check(
-    await page.$eval('#pick-folder', (button) => getComputedStyle(button).display === 'none'),
-    'no folder button without a picker',
-  );
-}
-
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 // Runs the native program once on `archive`, on one core where taskset is
@@ -887,151 +648,715 @@ function runNative(archive, out) {
 const readPerRun = async (archive) =>
   (await page.evaluate(() => window.fetched)).map((bytes) => bytes / statSync(archive).size);
 
-// An archive that packs very well, its entry 1 stored apart from entry 0
-// by the reader's largest window (8 MiB), as other data may lie between
-// them: the reader starts entry 1 afresh while it holds entry 0's larger
-// windows, and the extractor steps back into the newest one after every
-// chunk of a few kilobytes.
-if (packsWell) {
-  const apart = fixture(
-    'packs-well',
-    'PACKED.DAT',
-    withEntryOneApart(readFileSync(packsWell), 8 * 1024 * 1024),
-  );
-  await choose(apart);
-  await pressExtract();
-  await idle();
-  const times = (await readPerRun(apart)).at(-1);
-  check(
-    (await text('#status')).startsWith('Extracted ') && times < 1.05,
-    `each byte of an archive that packs well read about once (${times.toFixed(3)} times)`,
-  );
-}
-
-// A large archive: caught while it is being written; then extracted in
-// rounds of one run in the page and one of the native program, whose
-// ratio is taken within each round; its outputs compared with the native
-// program's, byte for byte.
-if (large) {
-  await page.reload({ waitUntil: 'load' });
-  await idle();
-  await choose(large);
-  for (const screen of SCREENS) {
-    await page.setViewport(screen);
-    await page.click('#extract');
-    await page.waitForFunction(() => document.getElementById('progress').value > 0, WAIT);
-    await page.screenshot({ path: join(shots, `2-during-${screen.name}.png`), fullPage: true });
-    await idle();
-  }
-  await page.setViewport(SCREENS[0]);
-  const native = existsSync(nativeProgram);
-  const nativeOut = join(work, 'native');
-  const rounds = [];
-  for (let i = 0; i < 7; ++i) {
-    await page.click('#extract');
-    await idle();
-    const inPage = Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]);
-    rounds.push({ inPage, natively: native ? runNative(large, nativeOut) : NaN });
-  }
-  const mostTimes = Math.max(...(await readPerRun(large)));
-  check(
-    mostTimes < 1.05,
-    `each byte of the large archive read about once a run (${mostTimes.toFixed(3)} times at most)`,
-  );
-  files = await downloadAll();
-  if (native) {
-    check(
-      files.length === 2 &&
-        files.every(({ name, bytes }) => readFileSync(join(nativeOut, name)).equals(bytes)),
-      `the large archive's files are byte for byte the native program's (${files.map((file) => `${file.name}, ${file.bytes.length} bytes`).join('; ')})`,
-    );
-    const figure = (pick) => median(rounds.map(pick));
-    console.log(
-      `large archive, medians of ${rounds.length} rounds: the page ` +
-        `${figure((round) => round.inPage).toFixed(2)} s in the module, the native program ` +
-        `${figure((round) => round.natively).toFixed(3)} s on one core; the page takes ` +
-        `${figure((round) => round.inPage / round.natively).toFixed(2)}x its time`,
-    );
-  } else {
-    check(false, `the native program to compare the large archive with (${nativeProgram})`);
-  }
-}
-
-// Served with its own policy as a header, as a host may send it, the page
-// works.
-const ownPolicy = readFileSync(join(site, 'index.html'), 'utf8').match(
-  /http-equiv="Content-Security-Policy"\s+content="([^"]+)"/,
-)[1];
-policy = ownPolicy;
-await page.reload({ waitUntil: 'load' });
-await idle();
-await extractSample('served with its policy as a header, the page extracts the sample');
-
-// Where the unpacker cannot start, the page says what lets it: at once
-// where its script learns why, and a few seconds on where none of its
-// scripts runs. It never advises a reload, which would meet the same.
-const fromDisk = pathToFileURL(join(site, 'index.html')).href;
-const cannotStart = [
-  { what: 'a policy that forbids compiling the module', policy: "default-src 'self'" },
+// The folder's refusals: each row's picker gives a folder whose members
+// behave as `unlike`, the source of an object that runs in the page, says.
+const refusals = [
   {
-    what: 'a policy without connect-src',
-    policy: "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'",
+    name: 'folder-permission-refused',
+    what: 'a refused write permission',
+    unlike: `({
+      queryPermission: async () => 'prompt',
+      requestPermission: async () => 'denied',
+    })`,
+    box: false,
+    says: 'The browser may not write into Refusing 0; nothing was extracted.',
   },
   {
-    what: 'a policy that requires Trusted Types',
-    policy: `${ownPolicy}; require-trusted-types-for 'script'`,
+    name: 'folder-files-refused',
+    what: 'a folder that refuses the files',
+    unlike: `({
+      getFileHandle: async () => {
+        throw new DOMException('The user did not allow it.', 'NotAllowedError');
+      },
+    })`,
+    box: true,
+    logs: 'did not allow',
   },
-  { what: 'a sandboxing policy', policy: 'sandbox', noScript: true },
-  { what: 'a sandbox with scripts', policy: 'sandbox allow-scripts', noScript: true },
-  // Firefox starts the unpacker there (below).
-  ...(firefox ? [] : [{ what: 'the page opened from disk', url: fromDisk, noScript: true }]),
+  {
+    name: 'folder-write-fails',
+    what: 'a write that fails',
+    unlike: `({
+      getFileHandle: async () => ({
+        createWritable: async () => ({
+          write: async () => {
+            throw new DOMException('The disk is full.', 'QuotaExceededError');
+          },
+          close: async () => {},
+          abort: async () => {
+            window.aborted = (window.aborted ?? 0) + 1;
+          },
+        }),
+      }),
+    })`,
+    box: true,
+    logs: 'The disk is full.',
+    aborted: true,
+  },
 ];
-scriptErrorsExpected = true;
-for (const { what, policy: sent, url, noScript } of cannotStart) {
-  policy = sent ?? null;
-  await page.goto(url ?? origin + '/', { waitUntil: 'load' });
-  // Puppeteer's own world watches where no script of the page may run.
-  await showingPage(page.waitForSelector('#not-started', { ...WAIT, visible: true }));
-  const note = await text('#not-started');
+
+// The rows, each with its own fresh page. `when` leaves out a row that
+// this browser, or the archives given, cannot run.
+const ROWS = [
+  {
+    name: 'load',
+    async run() {
+      const loadStarted = Date.now();
+      await load();
+      const loadTime = Date.now() - loadStarted;
+      check(
+        (await text('#status')) === '' &&
+          (await focused()) !== 'extract' &&
+          (await page.$eval('#not-started', (note) => note.hidden)),
+        `page ready in ${loadTime} ms, with nothing to say`,
+      );
+      check(
+        (await text('#privacy')).includes('nothing is uploaded'),
+        'the page says nothing leaves the machine',
+      );
+      check(
+        await page.$eval(
+          '#archive',
+          (input) => input.labels.length > 0 && input.labels[0].textContent.includes('PACKED.DAT'),
+        ),
+        'the file input is labelled',
+      );
+    },
+  },
+  {
+    // Pressing Extract with nothing chosen asks nothing of the core, which
+    // would answer with a box; the worker answers in order, so once the
+    // choice after it is shown, any box would have come.
+    name: 'nothing-chosen',
+    async run() {
+      await load();
+      check(await extractUnavailable(), 'with nothing chosen, Extract is unavailable');
+      await pressExtract();
+      await choose(sample);
+      check(!(await extractUnavailable()), 'with the archive chosen, Extract is available');
+      check((await boxesShown()).length === 0, 'Extract with nothing chosen showed no box');
+    },
+  },
+  {
+    name: 'sample',
+    async run() {
+      await load();
+      await choose(sample);
+      await shoot('1-before');
+      const started = Date.now();
+      await pressExtract();
+      await idle();
+      const elapsed = Date.now() - started;
+      check((await focused()) === 'results-heading', 'the focus is on the results after Extract');
+      check(
+        (await saveHint()) === SAVE_HINT,
+        `under the Save buttons the page says where the files go (${await saveHint()})`,
+      );
+      const files = await downloadAll();
+      check(files.length === 2, `two downloads (${files.map((file) => file.name).join(', ')})`);
+      for (const { name, bytes } of files) {
+        check(sums.get(name) === sha256(bytes), `${name} matches SHA256SUMS`);
+      }
+      const log = await text('#log');
+      check(log.includes('Literal setting: 0\n'), "the log holds the decoder's lines");
+      if (existsSync(nativeProgram)) {
+        check(
+          log === nativeLines(sample),
+          "the log holds the decoder's lines of both entries as the native program writes them",
+        );
+      }
+      check((await text('#file-label')) === '', 'the file label is cleared');
+      check(
+        await page.$eval('#progress', (bar) => bar.value === 0),
+        'the progress bar is back at 0',
+      );
+      const seconds = Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]);
+      check(
+        seconds >= 0,
+        `the sample extracted in ${seconds} s in the module (${elapsed} ms in all)`,
+      );
+      await page.click('#log-box summary');
+      await shoot('3-after');
+    },
+  },
+  {
+    // Where the second worker cannot start, the first extracts both
+    // entries, and shows what two would.
+    name: 'one-worker',
+    async run() {
+      oneWorker = true;
+      await load();
+      await extractSample('with one worker, the sample extracts');
+      check(
+        served.filter((path) => path === '/worker.js').length === 2,
+        'the second worker was asked for, and refused',
+      );
+      if (existsSync(nativeProgram)) {
+        check(
+          (await text('#log')) === nativeLines(sample),
+          "with one worker, the log holds the decoder's lines as the native program writes them",
+        );
+      }
+    },
+  },
+  {
+    // A damaged copy, after the sample: the failure box, no partial
+    // download, and the page goes on.
+    name: 'damaged',
+    async run() {
+      await load();
+      await extractSample('the sample extracts before the damaged copy');
+      const sampleLinks = await offeredLinks();
+      await watchRevoked();
+      await choose(damaged);
+      await pressExtract();
+      await expectWarning(...FAILED, '4-failed-box');
+      await idle();
+      const log = await text('#log');
+      check(log.includes('Error: '), 'the log holds the decoder\'s "Error: " line');
+      check((await text('#status')).startsWith(DAMAGE), `the status says the archive is damaged`);
+      check(
+        log.includes("'DAGGER.SND.part'") && !/\/(archive|output|arena2)\//.test(log),
+        "the log names the user's files, not the module's paths",
+      );
+      // Nothing was written anywhere: the expanded bytes are a download.
+      check(
+        log.includes("what was expanded is offered for saving as 'DAGGER.SND.part'") &&
+          !log.includes('kept in'),
+        "the log says the failed entry's bytes are offered, not kept in a folder",
+      );
+      check(await progressCleared(), 'the failure leaves no label and no progress behind');
+      const revokedLinks = await revoked();
+      check(
+        sampleLinks.length === 2 && sampleLinks.every((link) => revokedLinks.includes(link)),
+        "the earlier run's downloads are revoked",
+      );
+      await shoot('4-failed-after');
+      const files = await downloadAll();
+      check(
+        files.every(({ name, bytes }) => !sums.has(name) || sums.get(name) === sha256(bytes)),
+        `every file offered under its own name after the failure is whole (${files.map((file) => file.name).join(', ')})`,
+      );
+      if (!existsSync(nativeProgram)) {
+        check(false, `the native program to compare the damaged copy with (${nativeProgram})`);
+        return;
+      }
+      // The decoder's lines, the entry 1 "Error: " among them, in the
+      // native program's order, and then the cause.
+      check(
+        log.startsWith(nativeLines(damaged)),
+        "the log holds the decoder's lines as the native program writes them",
+      );
+      // The rest is what the failed entry expanded before the fault, as it
+      // was: the cut stream's last literal may have lost bits, the bytes
+      // before it not.
+      const expanded = sampleFiles();
+      const leftovers = files.filter(({ name }) => !sums.has(name));
+      const startsLike = (entry, bytes) =>
+        entry !== undefined &&
+        bytes.length < entry.length &&
+        entry.subarray(0, bytes.length - 1).equals(bytes.subarray(0, bytes.length - 1));
+      check(
+        leftovers.length > 0 &&
+          leftovers.every(({ name, bytes }) =>
+            startsLike(expanded.get(name.replace(/\.part$/, '')), bytes),
+          ),
+        `the failed entry's bytes are offered as such (${leftovers.map((file) => `${file.name}, ${file.bytes.length} bytes`).join(', ')})`,
+      );
+      // And all of them: the native program keeps the same bytes, none lost
+      // on their way into the Blobs.
+      const nativeOut = join(work, 'native-damaged');
+      rmSync(nativeOut, { recursive: true, force: true });
+      try {
+        execFileSync(nativeProgram, ['-q', damaged, nativeOut], { stdio: 'ignore' });
+      } catch {
+        // A damaged archive ends the native program with status 2.
+      }
+      check(
+        leftovers.every(
+          ({ name, bytes }) =>
+            existsSync(join(nativeOut, name)) && readFileSync(join(nativeOut, name)).equals(bytes),
+        ),
+        "the failed entry's bytes are byte for byte those the native program keeps",
+      );
+    },
+  },
+  {
+    // Entry 0 written whole is offered as whole, though entry 1 cannot start.
+    name: 'entry-1-unreachable',
+    async run() {
+      await load();
+      await choose(unreachable());
+      await pressExtract();
+      await expectWarning(...FAILED);
+      await idle();
+      const files = await downloadAll();
+      check(
+        files.length === 1 &&
+          files[0].name === 'ARCH3D.BSA' &&
+          sums.get('ARCH3D.BSA') === sha256(files[0].bytes) &&
+          !(await text('#downloads')).includes('incomplete'),
+        `entry 0 is offered whole when entry 1 cannot start (${files.map((file) => file.name).join(', ')})`,
+      );
+      check(
+        (await text('#status')).startsWith(`${DAMAGE}only ARCH3D.BSA was extracted in full`),
+        `the status names the one whole file (${await text('#status')})`,
+      );
+    },
+  },
+  // Files that are no archive, each after a failure that offered a file:
+  // the run starts without the label, the bar and the downloads of the one
+  // before it.
+  ...notArchives.map(({ name, what, bytes }, i) => ({
+    name,
+    async run() {
+      await load();
+      await choose(unreachable());
+      await pressExtract();
+      await expectWarning(...FAILED);
+      await idle();
+      await choose(fixture(`not-archive-${i}`, `PACKED${i}.DAT`, bytes()));
+      await pressExtract();
+      await expectWarning(...FAILED);
+      await idle();
+      check(
+        (await text('#status')).startsWith('This file is not a PACKED.DAT archive'),
+        `${what}: the status says it is no archive (${await text('#status')})`,
+      );
+      check(
+        (await progressCleared()) && (await page.$$('#downloads li')).length === 0,
+        `${what}: no label, no progress and no download are left from the run before`,
+      );
+      check(
+        (await focused()) === 'extract',
+        `${what}: the closed box gives the focus back to Extract`,
+      );
+    },
+  })),
+  {
+    // The archive goes away between its choice and Extract.
+    name: 'vanishing',
+    async run() {
+      await load();
+      const vanishing = fixture('vanishing', 'PACKED.DAT', whole);
+      await choose(vanishing);
+      rmSync(vanishing);
+      await pressExtract();
+      await expectWarning(...FAILED);
+      await idle();
+      check(
+        /PACKED\.DAT.*cannot be read/.test(await text('#log')),
+        `a file that cannot be read is said to be so (${(await text('#log')).trim()})`,
+      );
+    },
+  },
+  {
+    // A name is shown as the core shows it: the invisible format characters
+    // escaped, and inside <bdi>, so that it cannot reorder the line.
+    name: 'escaped-name',
+    async run() {
+      await load();
+      await choose(fixture('shown', 'evil\u202egpj.DAT', whole));
+      check(
+        (await page.$eval('#chosen bdi', (name) => name.textContent)) === 'evil\\u{202E}gpj.DAT',
+        `the file's name is escaped inside <bdi> (${await text('#chosen')})`,
+      );
+    },
+  },
+  {
+    name: 'sample-after-failures',
+    async run() {
+      await load();
+      for (const failing of [unreachable(), damaged]) {
+        await choose(failing);
+        await pressExtract();
+        await expectWarning(...FAILED);
+        await idle();
+      }
+      await extractSample('after the failures the sample extracts again');
+    },
+  },
+  {
+    // A file dropped onto the page is the archive.
+    name: 'dropped',
+    async run() {
+      await load();
+      await page.evaluate((base64) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const dropped = new DataTransfer();
+        dropped.items.add(new File([bytes], 'Dropped.DAT'));
+        const drop = new DragEvent('drop', {
+          dataTransfer: dropped,
+          bubbles: true,
+          cancelable: true,
+        });
+        document.getElementById('drop').dispatchEvent(drop);
+      }, whole.toString('base64'));
+      await page.waitForFunction(
+        () => document.getElementById('chosen').textContent.startsWith('Dropped.DAT'),
+        WAIT,
+      );
+      await pressExtract();
+      await idle();
+      check(bothWhole(await downloadAll()), 'a dropped archive extracts');
+    },
+  },
+  // With the file alone, the files are offered to be saved beside the
+  // archive, where an entry stored under the archive's own name would
+  // replace it: the core refuses that entry as it does in a folder, in any
+  // case, and one whose .part name is the archive's too.
+  ...ownNames.map(({ name, archive, stored, why }, i) => ({
+    name,
+    async run() {
+      const what = `entry 0 stored as ${stored} in ${archive} alone`;
+      await load();
+      await choose(fixture(`own-name-${i}`, archive, withName('ARCH3D.BSA', stored)));
+      await pressExtract();
+      await expectWarning(...FAILED);
+      await idle();
+      const log = await text('#log');
+      check(
+        log.includes(`archive '${archive}' is damaged: entry 0 is stored as '${stored}'`) &&
+          log.includes(why),
+        `${what}: the log gives the core's reason (${log.trim()})`,
+      );
+      check(
+        (await text('#status')).startsWith(`${DAMAGE}nothing was extracted in full`) &&
+          (await page.$$('#downloads li')).length === 0,
+        `${what}: nothing is offered (${await text('#status')})`,
+      );
+    },
+  })),
+
+  // Where the browser has a directory picker, the Arena2 folder path.
+  {
+    name: 'folder',
+    when: () => hasPicker,
+    async run() {
+      await load();
+      await pickFolder('Arena2', { 'packed.dat': whole });
+      await pressExtract();
+      await idle();
+      await page.waitForFunction(
+        () => document.querySelectorAll('#downloads li').length === 2,
+        WAIT,
+      );
+      check((await focused()) === 'results-heading', "the focus is on the folder's files");
+      const written = await folderHashes('Arena2');
+      for (const name of ['ARCH3D.BSA', 'DAGGER.SND']) {
+        check(
+          sums.get(name) === written[name],
+          `${name} written into the folder matches SHA256SUMS`,
+        );
+      }
+      check(
+        (await saveHint()) === null,
+        'with the files in the folder, the page asks to save none',
+      );
+      await shoot('5-folder');
+    },
+  },
+  // An entry stored under the name of the folder's archive, in any case,
+  // would replace it: the core refuses it, and the archive stays as it was.
+  ...['PACKED.DAT', 'packed.dat'].map((stored, i) => ({
+    name: `folder-own-name-${i}`,
+    when: () => hasPicker,
+    async run() {
+      await load();
+      const archive = withName('ARCH3D.BSA', stored);
+      await pickFolder(`Own name ${stored}`, { 'PACKED.DAT': archive });
+      await pressExtract();
+      await expectWarning(...FAILED);
+      await idle();
+      const left = await folderHashes(`Own name ${stored}`);
+      check(
+        Object.keys(left).join() === 'PACKED.DAT' && left['PACKED.DAT'] === sha256(archive),
+        `entry 0 stored as ${stored}: the folder's PACKED.DAT stays as it was (${Object.keys(left).join(', ')})`,
+      );
+      check(
+        (await text('#status')).startsWith(`${DAMAGE}nothing was extracted in full`),
+        `entry 0 stored as ${stored}: the page says nothing was extracted (${await text('#status')})`,
+      );
+    },
+  })),
+  {
+    // A negative size is damage: the good file already in the folder stays.
+    name: 'folder-negative-size',
+    when: () => hasPicker,
+    async run() {
+      await load();
+      const negative = withSize('ARCH3D.BSA', -1);
+      const good = Buffer.from('the good ARCH3D.BSA');
+      await pickFolder('Negative size', { 'PACKED.DAT': negative, 'ARCH3D.BSA': good });
+      await pressExtract();
+      await expectWarning(...FAILED);
+      await idle();
+      const kept = await folderHashes('Negative size');
+      check(
+        kept['ARCH3D.BSA'] === sha256(good) && Object.keys(kept).length === 2,
+        `a negative size leaves the folder's ARCH3D.BSA as it was (${Object.keys(kept).join(', ')})`,
+      );
+      check(
+        (await text('#status')).startsWith(DAMAGE),
+        `a negative size is damage (${await text('#status')})`,
+      );
+    },
+  },
+  {
+    // A damaged archive: what its failed entry expanded is offered, and the
+    // folder gets only the whole file.
+    name: 'folder-damaged',
+    when: () => hasPicker,
+    async run() {
+      await load();
+      await pickFolder('Damaged', { 'PACKED.DAT': readFileSync(damaged) });
+      await pressExtract();
+      await expectWarning(...FAILED);
+      await idle();
+      const damagedLeft = Object.keys(await folderHashes('Damaged')).sort();
+      check(
+        damagedLeft.join() === 'ARCH3D.BSA,PACKED.DAT',
+        `a damaged archive leaves no .part file in the folder (${damagedLeft.join(', ')})`,
+      );
+      check(
+        (await text('#log')).includes(
+          "what was expanded is offered for saving as 'DAGGER.SND.part'",
+        ) &&
+          (
+            await page.$$eval('#downloads a[download]', (links) =>
+              links.map((link) => link.download),
+            )
+          ).join() === 'DAGGER.SND.part',
+        'a damaged archive: the log says its bytes are offered, and they are',
+      );
+    },
+  },
+  {
+    // A folder without the archive: only regular files count, and Extract
+    // stays unavailable; pressing it asks nothing of the core, which would
+    // answer with a box before the folder picked after it is shown.
+    name: 'folder-no-archive',
+    when: () => hasPicker,
+    async run() {
+      await load();
+      await pickFolder('No archive', { 'README.TXT': Buffer.from('not it'), 'PACKED.DAT': null });
+      check(
+        (await text('#chosen')) === 'Folder No archive holds no PACKED.DAT.',
+        `a folder without the archive is said to be so (${await text('#chosen')})`,
+      );
+      check(
+        await extractUnavailable(),
+        'with a folder without the archive, Extract is unavailable',
+      );
+      await pressExtract();
+      await pickFolder('Arena2', { 'PACKED.DAT': whole });
+      check(
+        !(await boxesShown()).includes('More information needed'),
+        'Extract in a folder without the archive showed no box',
+      );
+    },
+  },
+  // The folder refuses: the permission, the files, or their writes. Each
+  // leaves the folder as it was.
+  ...refusals.map(({ name, what, unlike, box, says, logs, aborted }, i) => ({
+    name,
+    when: () => hasPicker,
+    async run() {
+      await load();
+      await page.evaluate(() => {
+        window.aborted = 0;
+      });
+      await pickFolder(`Refusing ${i}`, { 'PACKED.DAT': whole }, unlike);
+      await pressExtract();
+      if (box) await expectWarning(...FAILED);
+      await idle();
+      const left = await folderHashes(`Refusing ${i}`);
+      check(
+        Object.keys(left).join() === 'PACKED.DAT',
+        `${what}: nothing is written into the folder`,
+      );
+      if (says) check((await text('#status')) === says, `${what}: the status says "${says}"`);
+      if (logs) check((await text('#log')).includes(logs), `${what}: the log says why`);
+      if (aborted) {
+        check((await page.evaluate(() => window.aborted)) === 1, `${what}: the file is given up`);
+      }
+      const files = await downloadAll();
+      check(
+        box ? bothWhole(files) : files.length === 0,
+        `${what}: ${box ? 'the files are offered as downloads instead' : 'nothing is offered'}`,
+      );
+      check(
+        (await saveHint()) === (box ? SAVE_HINT : null),
+        `${what}: the page ${box ? 'says' : 'does not say'} where to save files`,
+      );
+    },
+  })),
+  {
+    // Where the browser has no directory picker, the page offers only
+    // downloads.
+    name: 'no-folder-button',
+    when: () => !hasPicker,
+    async run() {
+      await load();
+      check(
+        await page.$eval(
+          '#pick-folder',
+          (button) => getComputedStyle(button).display === 'none',
+        ),
+        'no folder button without a picker',
+      );
+    },
+  },
+
+  {
+    // An archive that packs very well, its entry 1 stored apart from entry
+    // 0 by the reader's largest window (8 MiB), as other data may lie
+    // between them: the reader starts entry 1 afresh while it holds entry
+    // 0's larger windows, and the extractor steps back into the newest one
+    // after every chunk of a few kilobytes.
+    name: 'packs-well',
+    when: () => packsWell !== undefined,
+    async run() {
+      await load();
+      const apart = fixture(
+        'packs-well',
+        'PACKED.DAT',
+        withEntryOneApart(readFileSync(packsWell), 8 * 1024 * 1024),
+      );
+      await choose(apart);
+      await pressExtract();
+      await idle();
+      const times = (await readPerRun(apart)).at(-1);
+      check(
+        (await text('#status')).startsWith('Extracted ') && times < 1.05,
+        `each byte of an archive that packs well read about once (${times.toFixed(3)} times)`,
+      );
+    },
+  },
+  {
+    // A large archive: caught while it is being written; then extracted in
+    // rounds of one run in the page and one of the native program, whose
+    // ratio is taken within each round; its outputs compared with the
+    // native program's, byte for byte.
+    name: 'large',
+    when: () => large !== undefined,
+    async run() {
+      await load();
+      await choose(large);
+      for (const screen of SCREENS) {
+        await page.setViewport(screen);
+        await page.click('#extract');
+        await page.waitForFunction(() => document.getElementById('progress').value > 0, WAIT);
+        await page.screenshot({ path: join(shots, `2-during-${screen.name}.png`), fullPage: true });
+        await idle();
+      }
+      await page.setViewport(SCREENS[0]);
+      const native = existsSync(nativeProgram);
+      const nativeOut = join(work, 'native');
+      const rounds = [];
+      for (let i = 0; i < 7; ++i) {
+        await page.click('#extract');
+        await idle();
+        const inPage = Number((await text('#status')).match(/in ([\d.]+) s/)?.[1]);
+        rounds.push({ inPage, natively: native ? runNative(large, nativeOut) : NaN });
+      }
+      const mostTimes = Math.max(...(await readPerRun(large)));
+      check(
+        mostTimes < 1.05,
+        `each byte of the large archive read about once a run (${mostTimes.toFixed(3)} times at most)`,
+      );
+      const files = await downloadAll();
+      if (!native) {
+        check(false, `the native program to compare the large archive with (${nativeProgram})`);
+        return;
+      }
+      check(
+        files.length === 2 &&
+          files.every(({ name, bytes }) => readFileSync(join(nativeOut, name)).equals(bytes)),
+        `the large archive's files are byte for byte the native program's (${files.map((file) => `${file.name}, ${file.bytes.length} bytes`).join('; ')})`,
+      );
+      const figure = (pick) => median(rounds.map(pick));
+      console.log(
+        `large archive, medians of ${rounds.length} rounds: the page ` +
+          `${figure((round) => round.inPage).toFixed(2)} s in the module, the native program ` +
+          `${figure((round) => round.natively).toFixed(3)} s on one core; the page takes ` +
+          `${figure((round) => round.inPage / round.natively).toFixed(2)}x its time`,
+      );
+    },
+  },
+  {
+    // Served with its own policy as a header, as a host may send it, the
+    // page works.
+    name: 'policy-header',
+    async run() {
+      policy = ownPolicy;
+      await load();
+      await extractSample('served with its policy as a header, the page extracts the sample');
+    },
+  },
+  ...cannotStart.map((row) => ({ name: row.name, run: () => cannotStartRow(row) })),
+  {
+    name: 'from-disk',
+    when: () => firefox,
+    async run() {
+      await load(fromDisk);
+      await extractSample('opened from disk, the page extracts the sample');
+    },
+  },
+];
+
+// Nothing but the page's own files. blob: and data: URLs name bytes already
+// in the browser: the page's own downloads, and Firefox's built-in font for
+// its marks; file: URLs are the page's own files on disk.
+function checkRequests() {
+  const fetched = requested.filter((url) => !/^(blob|data|file):/.test(url));
+  const foreign = fetched.filter((url) => !ownFiles.has(new URL(url).pathname));
+  const offsite = fetched.filter((url) => !url.startsWith(origin + '/'));
+  check(offsite.length === 0, `no request off the machine (${offsite.join(', ') || 'none'})`);
   check(
-    ['web server', "script-src 'self' 'wasm-unsafe-eval'", "connect-src 'self'"].every((needed) =>
-      note.includes(needed),
-    ),
-    `${what}: the page says what lets the unpacker start`,
+    foreign.length === 0,
+    `no request beyond the page's own files (${foreign.join(', ') || 'none'})`,
   );
-  // Where no script of the page runs, the status is as the page came.
-  const status = await text('#status');
-  const cannot = status.startsWith('The unpacker cannot start');
   check(
-    noScript ? status === 'Loading the unpacker…' : cannot,
-    `${what}: the status says ${noScript ? 'no more' : 'that it cannot start'} (${status})`,
+    served.every((path) => ownFiles.has(path)),
+    `the server saw only the page's files (${[...new Set(served)].join(', ')})`,
   );
-  check(!(note + status).includes('reload'), `${what}: no advice to reload`);
-}
-policy = null;
-scriptErrorsExpected = false;
-if (firefox) {
-  await page.goto(fromDisk, { waitUntil: 'load' });
-  await idle();
-  await extractSample('opened from disk, the page extracts the sample');
 }
 
-// Nothing but the page's own files.
-// blob: and data: URLs name bytes already in the browser: the page's own
-// downloads, and Firefox's built-in font for its marks; file: URLs are the
-// page's own files on disk.
-const fetched = requested.filter((url) => !/^(blob|data|file):/.test(url));
-const foreign = fetched.filter((url) => !ownFiles.has(new URL(url).pathname));
-const offsite = fetched.filter((url) => !url.startsWith(origin + '/'));
-check(offsite.length === 0, `no request off the machine (${offsite.join(', ') || 'none'})`);
-check(
-  foreign.length === 0,
-  `no request beyond the page's own files (${foreign.join(', ') || 'none'})`,
-);
-check(
-  served.every((path) => ownFiles.has(path)),
-  `the server saw only the page's files (${[...new Set(served)].join(', ')})`,
-);
+const unknown = only.filter((name) => !ROWS.some((row) => row.name === name));
+if (unknown.length > 0) {
+  console.error(`no row ${unknown.join(', ')}; the rows: ${ROWS.map((row) => row.name).join(' ')}`);
+  process.exit(1);
+}
+
+const browser = await launch();
+console.log(`page test in ${await browser.version()}`);
+// Whether this browser has a directory picker, which the folder rows need.
+page = await freshPage(browser);
+await load();
+const hasPicker = await page.evaluate(() => 'showDirectoryPicker' in window);
+await page.close();
+
+for (const row of ROWS) {
+  if (only.length > 0 && !only.includes(row.name)) continue;
+  if (row.when && !row.when()) {
+    if (only.length > 0) console.log(`skip ${row.name}: not for this browser or these archives`);
+    continue;
+  }
+  rowName = row.name;
+  requested = [];
+  served = [];
+  policy = null;
+  oneWorker = false;
+  scriptErrorsExpected = false;
+  page = await freshPage(browser);
+  try {
+    await row.run();
+  } catch (error) {
+    check(false, `the row runs to its end (${error.stack ?? error})`);
+  }
+  checkRequests();
+  await page.close();
+}
 
 await browser.close();
 server.close();
