@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/chunk_look_ahead.h"
@@ -64,7 +66,8 @@ void StartLookAhead(std::optional<tcChunkLookAhead>& lookAhead, const tcArchiveR
 }
 
 tcExtractResult ExtractBothEntries(tcArchiveReader& archive, const std::string& outputFolder,
-                                   IExtractHost& host, tcThreads threads, unsigned workers) {
+                                   IExtractHost& host, tcThreads threads, unsigned workers,
+                                   const tcEntryFromElsewhere& elsewhere) {
     const tcOutputPlan plan(archive, outputFolder);
     const tcCorePlan cores;
     // Made before entry 1's thread and gone after it, which takes from it.
@@ -76,9 +79,41 @@ tcExtractResult ExtractBothEntries(tcArchiveReader& archive, const std::string& 
     StartEntryOne(entryOne, archive, plan, threads, chunks, cores);
     // Where entry 0 fails, entry 1 is never tried: its work is dropped.
     return EachCommandEntry([&](std::int32_t index) {
+        if (elsewhere) {
+            if (std::optional<tcExtractResult> extracted = elsewhere(index)) {
+                return *std::move(extracted);
+            }
+        }
         return index == 1 && entryOne ? entryOne->Finish(host)
                                       : ExtractEntry(archive, plan, index, host, chunks);
     });
+}
+
+tcExtractResult RunCommand(IExtractHost& host, tcThreads threads, unsigned workers,
+                           const tcEntryFromElsewhere& elsewhere) {
+    const tcExtractPaths paths = host.FetchPaths();
+    if (paths.sourcePath.empty() || paths.outputFolder.empty()) {
+        host.ShowWarning(MISSING_PATHS_TEXT, MISSING_PATHS_CAPTION, "");
+        return {tcExtractStatus::MissingPaths, std::string(MISSING_PATHS_TEXT)};
+    }
+    host.EnableClose(false);
+    std::optional<tcArchiveReader> archive;
+    tcExtractResult result = OpenArchive(paths.sourcePath, archive);
+    if (result) {
+        result = MakeMissingFolder(*archive, paths.outputFolder);
+    }
+    if (result) {
+        result =
+            ExtractBothEntries(*archive, paths.outputFolder, host, threads, workers, elsewhere);
+    }
+    if (result) {
+        host.SetProgressPos(0);
+        host.ShowFileName("");
+    } else {
+        host.ShowWarning(EXTRACT_FAILED_TEXT, EXTRACT_FAILED_CAPTION, result.cause);
+    }
+    host.EnableClose(true);
+    return result;
 }
 
 } // namespace
@@ -112,26 +147,9 @@ tcExtractResult OnExtract(IExtractHost& host, tcThreads threads) {
 }
 
 tcExtractResult OnExtract(IExtractHost& host, tcThreads threads, unsigned workers) {
-    const tcExtractPaths paths = host.FetchPaths();
-    if (paths.sourcePath.empty() || paths.outputFolder.empty()) {
-        host.ShowWarning(MISSING_PATHS_TEXT, MISSING_PATHS_CAPTION, "");
-        return {tcExtractStatus::MissingPaths, std::string(MISSING_PATHS_TEXT)};
-    }
-    host.EnableClose(false);
-    std::optional<tcArchiveReader> archive;
-    tcExtractResult result = OpenArchive(paths.sourcePath, archive);
-    if (result) {
-        result = MakeMissingFolder(*archive, paths.outputFolder);
-    }
-    if (result) {
-        result = ExtractBothEntries(*archive, paths.outputFolder, host, threads, workers);
-    }
-    if (result) {
-        host.SetProgressPos(0);
-        host.ShowFileName("");
-    } else {
-        host.ShowWarning(EXTRACT_FAILED_TEXT, EXTRACT_FAILED_CAPTION, result.cause);
-    }
-    host.EnableClose(true);
-    return result;
+    return RunCommand(host, threads, workers, nullptr);
+}
+
+tcExtractResult OnExtract(IExtractHost& host, const tcEntryFromElsewhere& elsewhere) {
+    return RunCommand(host, ThreadsAtHand(), WorkersAtHand(), elsewhere);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "archive/extract_host.h"
@@ -40,3 +43,13 @@ unsigned WorkersAtHand();
 tcExtractResult OnExtract(IExtractHost& host, tcThreads threads);
 // The same with `workers` workers; fewer where their readers cannot open.
 tcExtractResult OnExtract(IExtractHost& host, tcThreads threads, unsigned workers);
+
+// An entry extracted ahead of its turn by someone the command does not run
+// (the page's second worker): asked for in the entry's turn, once every
+// entry before it is whole, and never after a failure. Gives the entry's
+// result, or none where it has none to give; the command then extracts the
+// entry itself.
+using tcEntryFromElsewhere = std::function<std::optional<tcExtractResult>(std::int32_t index)>;
+// The command with the threads and workers at hand, taking each entry from
+// `elsewhere` where it has one.
+tcExtractResult OnExtract(IExtractHost& host, const tcEntryFromElsewhere& elsewhere);

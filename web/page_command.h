@@ -11,10 +11,8 @@
 inline constexpr std::int32_t ENTRY_AHEAD = COMMAND_ENTRIES.back();
 static_assert(COMMAND_ENTRIES.size() == 2, "one entry ahead of its turn, while the first runs");
 
-// The Extract command as the page runs it, on two workers: the same steps
-// as OnExtract, but the last of the command's entries may come from the
-// worker that extracted it ahead (ENTRY_AHEAD, kestrune_page_await_entry),
-// taken in the entry's turn, that is once every entry before it is whole.
-// Where that worker has no result to give, the entry is extracted here in
-// its turn, as OnExtract does.
+// The Extract command as the page runs it, on two workers: OnExtract, with
+// the last of the command's entries taken from the worker that extracted it
+// ahead (ENTRY_AHEAD, kestrune_page_await_entry) in the entry's turn. Where
+// that worker has no result to give, the entry is extracted here.
 tcExtractResult OnPageExtract(IExtractHost& host);
