@@ -34,7 +34,8 @@ tcBytes Bytes(std::string_view text) {
     return tcBytes(text.begin(), text.end());
 }
 
-// The message of the decoder's "Error: " line, or "" when it printed none.
+// The message of the decoder's "Error: " line among `printed`, or "" when
+// there is none.
 std::string ErrorMessage(const std::string& printed) {
     const std::string prefix = "Error: ";
     const std::size_t at = printed.rfind(prefix);
@@ -51,16 +52,13 @@ protected:
     void SetUp() override { fs::create_directory(Output()); }
     std::string Output() const { return dir / "out"; }
 
-    // Writes `archive` and extracts entry `index` from it, keeping what the
-    // decoder printed.
+    // Writes `archive` and extracts entry `index` from it, with the
+    // decoders' lines of this extraction alone in the host's log.
     tcExtractResult Extract(const tcBytes& archive, std::int32_t index) {
         const std::string path = dir / "PACKED.DAT";
         WriteFile(path, archive);
-        host.calls.clear();
-        testing::internal::CaptureStdout();
-        tcExtractResult result = ExtractEntry(path, Output(), index, host);
-        printed = testing::internal::GetCapturedStdout();
-        return result;
+        host.Clear();
+        return ExtractEntry(path, Output(), index, host);
     }
     std::vector<std::string> OutputFiles() const {
         std::vector<std::string> names;
@@ -91,7 +89,6 @@ protected:
 
     tcTempDir dir;
     tcRecordingHost host;
-    std::string printed;
 };
 
 // --- The archive cut at every length -------------------------------------
@@ -152,10 +149,10 @@ TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
                                             std::to_string(two.dataStart[index] + CHUNK_HEADER)),
                           std::string::npos)
                     << result.cause;
-                EXPECT_EQ(ErrorMessage(printed), "");
+                EXPECT_EQ(ErrorMessage(host.log.Text()), "");
             } else {
-                ASSERT_NE(ErrorMessage(printed), "");
-                EXPECT_NE(result.cause.find(ErrorMessage(printed)), std::string::npos);
+                ASSERT_NE(ErrorMessage(host.log.Text()), "");
+                EXPECT_NE(result.cause.find(ErrorMessage(host.log.Text())), std::string::npos);
                 const bool cutBeforeTheStream = length < two.dataStart[index] + CHUNK_HEADER + 2;
                 EXPECT_NE(result.cause.find(cutBeforeTheStream ? "in chunk 1 " : "in chunk 2"),
                           std::string::npos)
@@ -423,9 +420,10 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
         EXPECT_EQ(result.status, c.status) << result.cause;
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         // Whatever the decoder reported is also in the cause.
-        EXPECT_NE(result.cause.find(ErrorMessage(printed)), std::string::npos) << result.cause;
+        EXPECT_NE(result.cause.find(ErrorMessage(host.log.Text())), std::string::npos)
+            << result.cause;
         if (c.status != Damaged) {
-            EXPECT_EQ(ErrorMessage(printed), "");
+            EXPECT_EQ(ErrorMessage(host.log.Text()), "");
         }
         if (c.file.empty()) {
             EXPECT_EQ(OutputFiles(), std::vector<std::string>{});

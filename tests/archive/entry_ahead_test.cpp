@@ -71,9 +71,7 @@ TEST_F(EntryAhead, WorksAheadAndNamesNothingBeforeItsTurn) {
     EXPECT_EQ(ReadFile(StalePart()), STALE);
     EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
 
-    testing::internal::CaptureStdout();
     const tcExtractResult result = ahead.Finish(host);
-    testing::internal::GetCapturedStdout();
     ASSERT_TRUE(result) << result.cause;
     EXPECT_EQ(host.calls.front(), "ShowFileName DAGGER.SND");
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);

@@ -38,17 +38,15 @@ protected:
     std::string Output() { return dir / "out"; }
     void SetUp() override { fs::create_directory(Output()); }
 
-    // Extracts, keeping what the decoder printed.
+    // Extracts, with the decoders' lines of this extraction alone in the
+    // host's log.
     tcExtractResult Extract(const std::string& archive, std::int32_t index) {
-        testing::internal::CaptureStdout();
-        tcExtractResult result = ExtractEntry(archive, Output(), index, host);
-        printed = testing::internal::GetCapturedStdout();
-        return result;
+        host.log.Clear();
+        return ExtractEntry(archive, Output(), index, host);
     }
 
     tcTempDir dir;
     tcRecordingHost host;
-    std::string printed;
 };
 
 TEST_F(EntryExtractor, ThreeChunksExtractByteForByte) {
@@ -62,7 +60,7 @@ TEST_F(EntryExtractor, ThreeChunksExtractByteForByte) {
               (std::vector<std::string>{"ShowFileName ARCH3D.BSA", "SetProgressRange 2597152",
                                         "SetProgressPos 1048576", "SetProgressPos 2097152",
                                         "SetProgressPos 2597152"}));
-    EXPECT_EQ(printed, "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
+    EXPECT_EQ(host.log.Text(), "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
 }
 
 TEST_F(EntryExtractor, ChunkLoopEndsWhenTheTotalReachesUnpackedSize) {
@@ -128,9 +126,7 @@ TEST_F(EntryExtractor, OutputPathHasOneSeparator) {
     }
 
     const std::string archive = Archive({ImplodedEntry("X.BIN", {1, 2, 3})});
-    testing::internal::CaptureStdout();
     ASSERT_TRUE(ExtractEntry(archive, Output() + sep, 0, host));
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(ReadFile(dir / "out/X.BIN"), (tcBytes{1, 2, 3}));
 }
 
@@ -207,10 +203,8 @@ TEST_F(EntryExtractor, ReadErrorsAreFailuresOfTheSystem) {
         WriteFile(dir / "out/ENTRY.BIN", earlier);
         tcFailingDisc disc{archive, failAt};
         tcArchiveReader reader(dir / "PACKED.DAT", OpenFailingDisc(disc));
-        testing::internal::CaptureStdout();
         const tcOutputPlan plan(reader, Output());
         const tcExtractResult result = ExtractEntry(reader, plan, 0, host);
-        testing::internal::GetCapturedStdout();
         EXPECT_EQ(result.status, tcExtractStatus::Failed) << result.cause;
         EXPECT_EQ(result.cause, "cannot read archive '" + dir / "PACKED.DAT" +
                                     "' at 'ENTRY.BIN': " + std::strerror(EIO));
@@ -275,7 +269,7 @@ TEST_F(EntryExtractor, ArchiveFaultsAreDamageFoundBeforeAnyOutput) {
         EXPECT_NE(result.cause.find(path), std::string::npos) << result.cause;
         EXPECT_TRUE(fs::is_empty(Output()));
         EXPECT_TRUE(host.calls.empty());
-        EXPECT_EQ(printed, "");
+        EXPECT_EQ(host.log.Text(), "");
     }
     for (const tcStoredName& name : StoredNames()) {
         if (name.plain) {
@@ -309,14 +303,13 @@ TEST_F(EntryExtractor, EntryOneUnderEntryZerosNameIsRefused) {
         const std::string archive = Archive(
             {ImplodedEntry("ARCH3D.BSA", {1, 2}), ImplodedEntry(name, PatternBytes(300, 1))});
         ASSERT_TRUE(Extract(archive, 0));
-        host.calls.clear();
+        host.Clear();
         const std::string cause =
             "archive '" + archive + "' is damaged: entry 1 is stored as '" + name +
             "', which is not a plain file name: entry 0 has that name" + ADVICE;
-        testing::internal::CaptureStdout();
         const tcExtractResult extracted = ExtractEntry(archive, Output(), 1, host);
         const tcExtractResult tested = TestEntry(archive, 1, host);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(host.log.Text(), "");
         for (const tcExtractResult& result : {extracted, tested}) {
             EXPECT_EQ(result.status, tcExtractStatus::Damaged);
             EXPECT_EQ(result.cause, cause);
@@ -344,9 +337,9 @@ TEST_F(EntryExtractor, FilesThatCannotBeOpened) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::internal::CaptureStdout();
+        host.Clear();
         const tcExtractResult result = ExtractEntry(c.source, c.folder, c.index, host);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(host.log.Text(), "");
         EXPECT_EQ(result.status, tcExtractStatus::Failed);
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         EXPECT_TRUE(host.calls.empty());
@@ -396,7 +389,7 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
         const std::string part = OutputPath(Output(), "HALF.BIN.part");
         const std::string end = "; what was expanded is kept in '" + part + "'" + ADVICE;
         EXPECT_TRUE(result.cause.ends_with(end)) << result.cause;
-        EXPECT_EQ(printed, std::string("Literal setting: 0\n") + c.printed);
+        EXPECT_EQ(host.log.Text(), std::string("Literal setting: 0\n") + c.printed);
         EXPECT_EQ(ReadFile(part), first);
         EXPECT_FALSE(fs::exists(dir / "out/HALF.BIN"));
         fs::remove(part);
@@ -407,9 +400,8 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
 TEST_F(EntryExtractor, TestEntryExpandsWithoutWriting) {
     const tcBytes content = PatternBytes(MIB + 10, 2);
     const std::string archive = Archive({ImplodedEntry("X.BIN", content)});
-    testing::internal::CaptureStdout();
     const tcExtractResult result = TestEntry(archive, 0, host);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Literal setting: 0\nLiteral setting: 0\n");
+    EXPECT_EQ(host.log.Text(), "Literal setting: 0\nLiteral setting: 0\n");
     EXPECT_TRUE(result) << result.cause;
     EXPECT_TRUE(fs::is_empty(Output()));
     EXPECT_EQ(host.calls.back(), "SetProgressPos 1048586");

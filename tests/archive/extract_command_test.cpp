@@ -41,38 +41,31 @@ protected:
         return Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd),
                         ImplodedEntry("IGNORED.BIN", {1})});
     }
-    tcExtractResult Run(tcRecordingHost& host) {
-        testing::internal::CaptureStdout();
-        tcExtractResult result = OnExtract(host);
-        printed = testing::internal::GetCapturedStdout();
-        return result;
-    }
 
     tcTempDir dir;
     tcBytes arch = PatternBytes(0x100000 + 300, 11);
     tcBytes snd = PatternBytes(4000, 12);
-    std::string printed;
 };
 
 TEST_F(ExtractCommand, MissingPathsWarnAndTouchNothing) {
     const std::pair<std::string, std::string> cases[] = {{"", ""}, {"PACKED.DAT", ""}, {"", "out"}};
     for (const auto& [source, folder] : cases) {
         tcRecordingHost host(source, folder);
-        EXPECT_EQ(Run(host).status, tcExtractStatus::MissingPaths);
+        EXPECT_EQ(OnExtract(host).status, tcExtractStatus::MissingPaths);
         EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", MISSING}));
     }
 }
 
 TEST_F(ExtractCommand, BlankPathsCountAsGiven) {
     tcRecordingHost host(" ", " ");
-    EXPECT_EQ(Run(host).status, tcExtractStatus::Failed);
+    EXPECT_EQ(OnExtract(host).status, tcExtractStatus::Failed);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,
                                                     "EnableClose on"}));
 }
 
 TEST_F(ExtractCommand, ExtractsBothEntriesAndResetsTheProgress) {
     tcRecordingHost host(GoodArchive(), Output());
-    const tcExtractResult result = Run(host);
+    const tcExtractResult result = OnExtract(host);
     ASSERT_TRUE(result) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
@@ -83,16 +76,16 @@ TEST_F(ExtractCommand, ExtractsBothEntriesAndResetsTheProgress) {
                                         "SetProgressPos 1048876", "ShowFileName DAGGER.SND",
                                         "SetProgressRange 4000", "SetProgressPos 4000",
                                         "SetProgressPos 0", "ShowFileName ", "EnableClose on"}));
-    EXPECT_EQ(printed, "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
+    EXPECT_EQ(host.log.Text(), "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
 }
 
 TEST_F(ExtractCommand, SecondRunOverwritesBothFiles) {
     tcRecordingHost host(GoodArchive(), Output());
-    ASSERT_TRUE(Run(host));
+    ASSERT_TRUE(OnExtract(host));
     arch = PatternBytes(700, 21);
     snd = PatternBytes(800, 22);
     host = tcRecordingHost(GoodArchive(), Output());
-    ASSERT_TRUE(Run(host));
+    ASSERT_TRUE(OnExtract(host));
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
 }
@@ -105,7 +98,7 @@ TEST_F(ExtractCommand, FailureOfEntryZeroSkipsEntryOne) {
     };
     for (const auto& [source, folder] : cases) {
         tcRecordingHost host(source, folder);
-        EXPECT_EQ(Run(host).status, tcExtractStatus::Failed);
+        EXPECT_EQ(OnExtract(host).status, tcExtractStatus::Failed);
         EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,
                                                         "EnableClose on"}));
         EXPECT_FALSE(fs::exists(folder + "/DAGGER.SND"));
@@ -149,7 +142,7 @@ TEST_F(ExtractCommand, MissingFolderIsMadeForAnArchiveWithADirectory) {
             WriteFile(dir / "PACKED.DAT", *c.archive);
         }
         tcRecordingHost host(dir / "PACKED.DAT", dir / c.folder);
-        const tcExtractResult result = Run(host);
+        const tcExtractResult result = OnExtract(host);
         EXPECT_EQ(result.status, c.status) << result.cause;
         EXPECT_EQ(result.cause.rfind(c.cause, 0), 0u) << result.cause;
         const bool extracted = c.status == tcExtractStatus::Extracted;
@@ -167,7 +160,7 @@ TEST_F(ExtractCommand, MissingFolderIsMadeForAnArchiveWithADirectory) {
 TEST_F(ExtractCommand, FailureOfEntryOneKeepsEntryZero) {
     tcRecordingHost host(Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("../SND", snd)}),
                          Output());
-    const tcExtractResult result = Run(host);
+    const tcExtractResult result = OnExtract(host);
     EXPECT_EQ(result.status, tcExtractStatus::Damaged);
     EXPECT_NE(result.cause.find("'../SND'"), std::string::npos) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
@@ -183,10 +176,10 @@ TEST_F(ExtractCommand, DamagedArchiveIsAFailureTheConsoleCanTellApart) {
     data.insert(data.end(), bad.begin(), bad.end());
     tcRecordingHost host(Archive({ImplodedEntry("ARCH3D.BSA", arch), {"DAGGER.SND", 2, data}}),
                          Output());
-    const tcExtractResult result = Run(host);
+    const tcExtractResult result = OnExtract(host);
     EXPECT_EQ(result.status, tcExtractStatus::Damaged);
-    EXPECT_EQ(printed, "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n"
-                       "Literal setting: 0\nError: Bad second header byte.\n");
+    EXPECT_EQ(host.log.Text(), "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n"
+                               "Literal setting: 0\nError: Bad second header byte.\n");
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND.part"), tcBytes{0});
     EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
     EXPECT_EQ(host.calls.end()[-2], FAILED);

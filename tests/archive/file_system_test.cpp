@@ -39,10 +39,7 @@ protected:
     }
     tcExtractResult Run(const std::string& source, const std::string& folder) {
         host = tcRecordingHost(source, folder);
-        testing::internal::CaptureStdout();
-        tcExtractResult result = OnExtract(host);
-        testing::internal::GetCapturedStdout();
-        return result;
+        return OnExtract(host);
     }
 
     tcTempDir dir;
@@ -210,9 +207,7 @@ TEST_F(FileSystem, FullDiskKeepsTheOldFile) {
     tcEntrySpec small = ImplodedEntry("DAGGER.SND", snd, 5);
     small.unpackedSize = 1000;
     WriteFile(archive, BuildArchive({small}));
-    testing::internal::CaptureStdout();
     const tcExtractResult result = ExtractEntry(archive, Output(), 0, host);
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
     EXPECT_EQ(result.cause,
               "cannot write '" + dir / "out/DAGGER.SND" + "': " + std::strerror(ENOSPC));

@@ -27,12 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class tcQuietHost : public tcRecordingHost {
-public:
-    using tcRecordingHost::tcRecordingHost;
-    tcDecoderLog& DecoderLog() override { return SilentLog(); }
-};
-
 // What the child tells the parent through its pipe.
 constexpr char STARTED = 's';
 constexpr char EXTRACTED = 'e';
@@ -56,7 +50,7 @@ constexpr char NOT_EXTRACTED = 'n';
     OutputSeams().noNamelessFiles = true;
     RemoveFilesOnInterrupt();
     ssize_t ignored = ::write(report, &STARTED, 1);
-    tcQuietHost host(archive, out);
+    tcRecordingHost host(archive, out);
     const bool extracted = static_cast<bool>(OnExtract(host, tcThreads::Two));
     ignored = ::write(report, extracted ? &EXTRACTED : &NOT_EXTRACTED, 1);
     (void)ignored;
@@ -188,7 +182,7 @@ TEST_F(Interrupt, FileSizeLimitIsAFailedWrite) {
         ::signal(SIGXFSZ, SIG_DFL);
         OutputSeams().noNamelessFiles = true;
         RemoveFilesOnInterrupt();
-        tcQuietHost host(archive, Output());
+        tcRecordingHost host(archive, Output());
         const tcExtractResult result = OnExtract(host, tcThreads::One);
         const bool told = result.status == tcExtractStatus::Failed &&
                           result.cause.find(std::strerror(EFBIG)) != std::string::npos;

@@ -47,10 +47,7 @@ public:
         }
         const std::string archive = dir / "PACKED.DAT";
         WriteFile(archive, BuildArchive({entry}));
-        testing::internal::CaptureStdout();
-        tcExtractResult result = ExtractEntry(archive, Output().string(), 0, host);
-        testing::internal::GetCapturedStdout();
-        return result;
+        return ExtractEntry(archive, Output().string(), 0, host);
     }
 
 protected:
