@@ -337,9 +337,7 @@ protected:
         return Run([&](tcFakeWindow& window) {
             window.Type(IDC_SOURCE_PATH, source);
             window.Type(IDC_OUTPUT_FOLDER, folder);
-            testing::internal::CaptureStdout();
             dialog.OnCommand(IDOK);
-            printed = testing::internal::GetCapturedStdout();
             EXPECT_FALSE(window.result) << "Extract ended the dialog";
             after = window.Controls();
             details = window.lastWarningDetails;
@@ -355,7 +353,6 @@ protected:
     tcTempDir dir;
     tcBytes arch = PatternBytes(0x100000 + 300, 31);
     tcBytes snd = PatternBytes(5000, 32);
-    std::string printed;
     std::map<int, tcFakeControl> after; // the controls as Extract left them
     std::string details;                // of the last warning box
 };
@@ -390,10 +387,14 @@ TEST_F(ExtractRun, FailureWarnsWhileCloseIsStillDisabled) {
               (std::vector<std::string>{"Enable 2 off", FAILED, "Enable 2 on", "EndDialog 2"}));
 }
 
+// The dialog keeps the decoders' default log: their lines, the error's
+// among them, go to standard output, for a terminal that started it.
 TEST_F(ExtractRun, DamagedArchiveWarnsAndTheDialogStaysOpen) {
     const tcBytes bad = Chunk({0x00, 0x0C});
+    testing::internal::CaptureStdout();
     Extract(Archive({{"ARCH3D.BSA", 1, bad}, ImplodedEntry("DAGGER.SND", snd)}), Output());
-    EXPECT_EQ(printed, "Literal setting: 0\nError: Bad second header byte.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Literal setting: 0\nError: Bad second header byte.\n");
     EXPECT_NE(details.find("Bad second header byte"), std::string::npos) << details;
     EXPECT_EQ(RunLog(),
               (std::vector<std::string>{"Enable 2 off", FAILED, "Enable 2 on", "EndDialog 2"}));
@@ -490,9 +491,7 @@ TEST(ExtractDialogRows, WhatThePlayerIsToldAndWhatIsWritten) {
             if (!c.typed.empty()) {
                 window.Type(IDC_OUTPUT_FOLDER, c.typed);
             }
-            testing::internal::CaptureStdout();
             taking.OnCommand(IDOK);
-            testing::internal::GetCapturedStdout();
             details = window.lastWarningDetails;
             taking.OnCommand(IDCANCEL);
         });
