@@ -10,6 +10,7 @@
 
 #include "archive/layout.h"
 #include "decompress/decompressor.h"
+#include "tests/support/archive_folder.h"
 #include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
@@ -49,36 +50,20 @@ std::string ErrorMessage(const std::string& printed) {
 
 class DamagedArchive : public testing::Test {
 protected:
-    void SetUp() override { fs::create_directory(Output()); }
-    std::string Output() const { return dir / "out"; }
-
     // Writes `archive` and extracts entry `index` from it, with the
     // decoders' lines of this extraction alone in the host's log.
     tcExtractResult Extract(const tcBytes& archive, std::int32_t index) {
-        const std::string path = dir / "PACKED.DAT";
-        WriteFile(path, archive);
         host.Clear();
-        return ExtractEntry(path, Output(), index, host);
-    }
-    std::vector<std::string> OutputFiles() const {
-        std::vector<std::string> names;
-        for (const auto& file : fs::directory_iterator(Output())) {
-            names.push_back(file.path().filename().string());
-        }
-        return names;
-    }
-    void ClearOutput() {
-        fs::remove_all(Output());
-        fs::create_directory(Output());
+        return ExtractEntry(dir.Archive(archive), dir.Output(), index, host);
     }
     // What an entry left: its file once extracted, else the .part file that
     // keeps what was expanded before the fault, there only when something
     // was.
     tcBytes WrittenBy(const std::string& name, const tcExtractResult& result) const {
         if (result) {
-            return ReadFile(fs::path(Output()) / name);
+            return ReadFile(fs::path(dir.Output()) / name);
         }
-        const fs::path part = fs::path(Output()) / (name + ".part");
+        const fs::path part = fs::path(dir.Output()) / (name + ".part");
         if (!fs::exists(part)) {
             return {};
         }
@@ -87,7 +72,7 @@ protected:
         return bytes;
     }
 
-    tcTempDir dir;
+    tcArchiveFolder dir;
     tcRecordingHost host;
 };
 
@@ -118,12 +103,12 @@ TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
     for (std::size_t length = 0; length <= two.archive.size(); ++length) {
         SCOPED_TRACE("archive cut to " + std::to_string(length) + " bytes");
         const tcBytes cut = Prefix(two.archive, length);
-        ClearOutput();
+        dir.ClearOutput();
         // As the Extract command: entry 1 only once entry 0 is extracted.
         for (std::int32_t index = 0; index < 2; ++index) {
             const tcExtractResult result = Extract(cut, index);
             ++outcomes["Entry" + std::to_string(index) + StatusName(result.status)];
-            const fs::path file = fs::path(Output()) / two.names[index];
+            const fs::path file = fs::path(dir.Output()) / two.names[index];
             const tcBytes& content = two.content[index];
             if (length < HEADER + RECORD * static_cast<std::size_t>(index + 1)) {
                 EXPECT_EQ(result.status, tcExtractStatus::Damaged);
@@ -415,7 +400,7 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearOutput();
+        dir.ClearOutput();
         const tcExtractResult result = Extract(c.archive, c.index);
         EXPECT_EQ(result.status, c.status) << result.cause;
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
@@ -426,15 +411,15 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
             EXPECT_EQ(ErrorMessage(host.log.Text()), "");
         }
         if (c.file.empty()) {
-            EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
+            EXPECT_EQ(dir.OutputNames(), std::vector<std::string>{});
             EXPECT_TRUE(host.calls.empty());
         } else if (!result && c.output.empty()) {
             // Damage before the first byte leaves nothing to keep.
-            EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
+            EXPECT_EQ(dir.OutputNames(), std::vector<std::string>{});
         } else {
             const std::string kept = result ? c.file : c.file + ".part";
-            EXPECT_EQ(OutputFiles(), std::vector<std::string>{kept});
-            EXPECT_EQ(ReadFile(fs::path(Output()) / kept), c.output);
+            EXPECT_EQ(dir.OutputNames(), std::vector<std::string>{kept});
+            EXPECT_EQ(ReadFile(fs::path(dir.Output()) / kept), c.output);
         }
     }
 }
@@ -484,12 +469,12 @@ TEST_F(DamagedArchive, FlippedBitsKeepTheBytesBeforeThem) {
             archive[streamStart + bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
             if (index == 1) {
                 ASSERT_TRUE(Extract(archive, 0));
-                EXPECT_EQ(ReadFile(fs::path(Output()) / two.names[0]), two.content[0]);
+                EXPECT_EQ(ReadFile(fs::path(dir.Output()) / two.names[0]), two.content[0]);
             }
             const tcExtractResult result = Extract(archive, index);
             ASSERT_TRUE(result || result.status == tcExtractStatus::Damaged) << result.cause;
             const tcBytes written = WrittenBy(two.names[index], result);
-            fs::remove(fs::path(Output()) / (std::string(two.names[index]) + ".part"));
+            fs::remove(fs::path(dir.Output()) / (std::string(two.names[index]) + ".part"));
             const std::size_t unchanged = BytesBefore(streams[index], bit / 8);
             ASSERT_GE(written.size(), unchanged);
             EXPECT_EQ(Prefix(written, unchanged), Prefix(content, unchanged));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/support/archive_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tools/implode/archive_builder.h"
@@ -30,19 +31,12 @@ public:
 
 class ExtractCommand : public testing::Test {
 protected:
-    void SetUp() override { fs::create_directory(Output()); }
-    std::string Output() const { return dir / "out"; }
-    std::string Archive(const std::vector<tcEntrySpec>& entries) const {
-        const std::string path = dir / "PACKED.DAT";
-        WriteFile(path, BuildArchive(entries));
-        return path;
-    }
     std::string GoodArchive() const {
-        return Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd),
-                        ImplodedEntry("IGNORED.BIN", {1})});
+        return dir.Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd),
+                            ImplodedEntry("IGNORED.BIN", {1})});
     }
 
-    tcTempDir dir;
+    tcArchiveFolder dir;
     tcBytes arch = PatternBytes(0x100000 + 300, 11);
     tcBytes snd = PatternBytes(4000, 12);
 };
@@ -64,7 +58,7 @@ TEST_F(ExtractCommand, BlankPathsCountAsGiven) {
 }
 
 TEST_F(ExtractCommand, ExtractsBothEntriesAndResetsTheProgress) {
-    tcRecordingHost host(GoodArchive(), Output());
+    tcRecordingHost host(GoodArchive(), dir.Output());
     const tcExtractResult result = OnExtract(host);
     ASSERT_TRUE(result) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
@@ -80,11 +74,11 @@ TEST_F(ExtractCommand, ExtractsBothEntriesAndResetsTheProgress) {
 }
 
 TEST_F(ExtractCommand, SecondRunOverwritesBothFiles) {
-    tcRecordingHost host(GoodArchive(), Output());
+    tcRecordingHost host(GoodArchive(), dir.Output());
     ASSERT_TRUE(OnExtract(host));
     arch = PatternBytes(700, 21);
     snd = PatternBytes(800, 22);
-    host = tcRecordingHost(GoodArchive(), Output());
+    host = tcRecordingHost(GoodArchive(), dir.Output());
     ASSERT_TRUE(OnExtract(host));
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
@@ -93,7 +87,7 @@ TEST_F(ExtractCommand, SecondRunOverwritesBothFiles) {
 TEST_F(ExtractCommand, FailureOfEntryZeroSkipsEntryOne) {
     WriteFile(dir / "file", {1});
     const std::pair<std::string, std::string> cases[] = {
-        {dir / "NOPE.DAT", Output()},       // missing archive
+        {dir / "NOPE.DAT", dir.Output()},   // missing archive
         {GoodArchive(), dir / "file/made"}, // a folder that cannot be made
     };
     for (const auto& [source, folder] : cases) {
@@ -137,11 +131,11 @@ TEST_F(ExtractCommand, MissingFolderIsMadeForAnArchiveWithADirectory) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(dir / "PACKED.DAT");
+        fs::remove(dir.ArchivePath());
         if (c.archive) {
-            WriteFile(dir / "PACKED.DAT", *c.archive);
+            dir.Archive(*c.archive);
         }
-        tcRecordingHost host(dir / "PACKED.DAT", dir / c.folder);
+        tcRecordingHost host(dir.ArchivePath(), dir / c.folder);
         const tcExtractResult result = OnExtract(host);
         EXPECT_EQ(result.status, c.status) << result.cause;
         EXPECT_EQ(result.cause.rfind(c.cause, 0), 0u) << result.cause;
@@ -158,8 +152,9 @@ TEST_F(ExtractCommand, MissingFolderIsMadeForAnArchiveWithADirectory) {
 }
 
 TEST_F(ExtractCommand, FailureOfEntryOneKeepsEntryZero) {
-    tcRecordingHost host(Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("../SND", snd)}),
-                         Output());
+    tcRecordingHost host(
+        dir.Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("../SND", snd)}),
+        dir.Output());
     const tcExtractResult result = OnExtract(host);
     EXPECT_EQ(result.status, tcExtractStatus::Damaged);
     EXPECT_NE(result.cause.find("'../SND'"), std::string::npos) << result.cause;
@@ -174,8 +169,8 @@ TEST_F(ExtractCommand, DamagedArchiveIsAFailureTheConsoleCanTellApart) {
     tcBytes data = ImplodeEntry({0}, 4);
     const tcBytes bad = Chunk({0x00, 0x0C});
     data.insert(data.end(), bad.begin(), bad.end());
-    tcRecordingHost host(Archive({ImplodedEntry("ARCH3D.BSA", arch), {"DAGGER.SND", 2, data}}),
-                         Output());
+    tcRecordingHost host(dir.Archive({ImplodedEntry("ARCH3D.BSA", arch), {"DAGGER.SND", 2, data}}),
+                         dir.Output());
     const tcExtractResult result = OnExtract(host);
     EXPECT_EQ(result.status, tcExtractStatus::Damaged);
     EXPECT_EQ(host.log.Text(), "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n"
@@ -223,20 +218,19 @@ TEST_F(ExtractCommand, TwoThreadsShowWhatOneShows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string archive = Archive(c.entries);
+        const std::string archive = dir.Archive(c.entries);
         struct {
             std::vector<std::string> calls;
             tcExtractResult result;
             std::vector<std::pair<std::string, tcBytes>> files;
         } runs[2];
         for (const tcThreads threads : {tcThreads::One, tcThreads::Two}) {
-            fs::remove_all(Output());
-            fs::create_directory(Output());
-            tcLoggingHost host(archive, Output());
+            dir.ClearOutput();
+            tcLoggingHost host(archive, dir.Output());
             auto& run = runs[threads == tcThreads::Two];
             run.result = OnExtract(host, threads);
             run.calls = host.calls;
-            run.files = filesIn(Output());
+            run.files = filesIn(dir.Output());
         }
         EXPECT_EQ(runs[1].calls, runs[0].calls);
         EXPECT_EQ(runs[1].result.status, runs[0].result.status);
