@@ -49,7 +49,8 @@ protected:
 
 // The entry works before its turn, on a thread of its own, yet names and
 // removes nothing until Finish: an earlier run's DAGGER.SND.part stays
-// until then.
+// until then. Finish hands the host every call and line held back, in
+// order, as extracting in its turn would have made them.
 TEST_F(EntryAhead, WorksAheadAndNamesNothingBeforeItsTurn) {
     tcArchiveReader archive(dir.ArchivePath());
     const tcOutputPlan plan(archive, dir.Output());
@@ -61,7 +62,11 @@ TEST_F(EntryAhead, WorksAheadAndNamesNothingBeforeItsTurn) {
 
     const tcExtractResult result = ahead.Finish(host);
     ASSERT_TRUE(result) << result.cause;
-    EXPECT_EQ(host.calls.front(), "ShowFileName DAGGER.SND");
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"ShowFileName DAGGER.SND", "SetProgressRange 3145728",
+                                        "SetProgressPos 1048576", "SetProgressPos 2097152",
+                                        "SetProgressPos 3145728"}));
+    EXPECT_EQ(host.log.Text(), "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
     EXPECT_EQ(dir.OutputNames(), std::vector<std::string>{"DAGGER.SND"});
 }
