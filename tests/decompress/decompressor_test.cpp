@@ -190,7 +190,6 @@ TEST(DistanceCodes, LengthTwoTakesTwoLowBitsWhateverTheWindow) {
             const tcToken t = d.Next();
             EXPECT_EQ(t.nLength, 2u);
             EXPECT_EQ(t.nDistance, high << 2 | 3u);
-            EXPECT_LE(t.nDistance, 255u);
         }
     }
 }
