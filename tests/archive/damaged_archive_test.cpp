@@ -437,53 +437,137 @@ TEST_F(DamagedArchive, CutStreamsEndInsideTheFieldNamed) {
 
 // --- Bit flips ------------------------------------------------------------
 
-// How many bytes the tokens of `stream` that lie wholly before byte `flipped`
-// expand to: a flip there cannot change them.
-std::size_t BytesBefore(const tcBytes& stream, std::size_t flipped) {
+// For each byte of `stream`, how many bytes the tokens that lie wholly
+// before it expand to: a flip in that byte cannot change them.
+std::vector<std::size_t> BytesBeforeEachByte(const tcBytes& stream) {
+    std::vector<std::size_t> before;
     tcDecoderOver d(stream);
     std::size_t produced = 0;
     for (;;) {
         const tcToken token = d.Next();
-        if ((token.nType != tcTokenType::Literal && token.nType != tcTokenType::Copy) ||
-            static_cast<std::size_t>(d.StreamPos()) > flipped) {
-            return produced;
+        if (token.nType != tcTokenType::Literal && token.nType != tcTokenType::Copy) {
+            break;
         }
+        // The bytes up to the one that held the token's last bit.
+        before.resize(static_cast<std::size_t>(d.StreamPos()), produced);
         produced += token.nType == tcTokenType::Literal ? 1 : token.nLength;
     }
+    before.resize(stream.size(), produced);
+    return before;
 }
 
-// Every bit of each entry's stream flipped in turn: the stream is not
-// checked, so the entry may extract with other bytes or end damaged, but
-// never before the bytes that precede the flip, and never touching the entry
-// extracted before it.
+// The archive from an entry's stream on, as its first chunk reads it, in
+// one temporary stream whose bits are flipped in place: thousands of flips
+// take no file each.
+class tcFlippedStream {
+public:
+    explicit tcFlippedStream(tcBytes bytes)
+        : m_bytes(std::move(bytes)), m_file(StreamOf(m_bytes)) {}
+
+    // The stream at its start, with `bit` flipped and the flip before undone.
+    std::FILE* With(std::size_t bit) {
+        Put(m_nFlipped, m_bytes[m_nFlipped]);
+        m_nFlipped = bit / 8;
+        Put(m_nFlipped, static_cast<std::uint8_t>(m_bytes[m_nFlipped] ^ (1u << (bit % 8))));
+        std::rewind(m_file.get());
+        return m_file.get();
+    }
+
+private:
+    void Put(std::size_t at, std::uint8_t byte) {
+        std::fseek(m_file.get(), static_cast<long>(at), SEEK_SET);
+        std::fputc(byte, m_file.get());
+    }
+
+    tcBytes m_bytes;
+    tcFilePtr m_file;
+    std::size_t m_nFlipped = 0;
+};
+
+// What a flip does to an entry's only chunk, up to the entry's size.
+enum class tcFlipOutcome { Refused, SameBytes, OtherBytes, FewerBytes };
+
+// A flip, and what the chunk expanded to in memory.
+struct tcFlip {
+    std::size_t bit;
+    tcBytes expanded; // up to the entry's size
+    std::string lines;
+};
+
+// Every bit of each entry's stream flipped in turn, its chunk expanded in
+// memory: the stream is not checked, so the entry may expand to other
+// bytes, fewer or none, but never to other bytes before the flip, and the
+// decoder reports nothing but a refused stream header. The first flip of
+// each outcome is then extracted from a file, which keeps at least what the
+// chunk expanded to, whatever the outcome, tells what the decoder reported,
+// and for entry 1 leaves entry 0's file as it was.
 TEST_F(DamagedArchive, FlippedBitsKeepTheBytesBeforeThem) {
     const tcTwoEntries two;
-    const tcBytes streams[2] = {Stream(two.content[0], 4), Stream(two.content[1], 6)};
-    std::size_t outcomes[3] = {}; // the same bytes, other bytes, damaged
+    std::map<tcFlipOutcome, int> outcomes;
     for (std::int32_t index = 0; index < 2; ++index) {
         const std::size_t streamStart = two.dataStart[index] + CHUNK_HEADER;
         const tcBytes& content = two.content[index];
-        for (std::size_t bit = 0; bit < 8 * streams[index].size(); ++bit) {
+        // The entry's stream and what follows it in the archive.
+        const tcBytes rest(two.archive.begin() + static_cast<std::ptrdiff_t>(streamStart),
+                           two.archive.end());
+        const std::vector<std::size_t> unchanged =
+            BytesBeforeEachByte(Prefix(rest, two.dataEnd[index] - streamStart));
+        tcFlippedStream flipped(rest);
+        std::map<tcFlipOutcome, tcFlip> firstOfEach;
+        for (std::size_t bit = 0; bit < 8 * unchanged.size(); ++bit) {
             SCOPED_TRACE("entry " + std::to_string(index) + ", bit " + std::to_string(bit));
+            tcDecoderOver d(flipped.With(bit));
+            const tcBytes expanded =
+                d.Refused() ? tcBytes{} : d.Expand(static_cast<std::uint32_t>(content.size()));
+            ASSERT_GE(expanded.size(), unchanged[bit / 8]);
+            EXPECT_EQ(Prefix(expanded, unchanged[bit / 8]), Prefix(content, unchanged[bit / 8]));
+            EXPECT_EQ(ErrorMessage(d.Lines()) != "", d.Refused()) << d.Lines();
+            EXPECT_TRUE(!d.Refused() || bit < 16) << "refused past the stream header";
+            const tcFlipOutcome outcome = d.Refused()           ? tcFlipOutcome::Refused
+                                          : expanded == content ? tcFlipOutcome::SameBytes
+                                          : expanded.size() == content.size()
+                                              ? tcFlipOutcome::OtherBytes
+                                              : tcFlipOutcome::FewerBytes;
+            ++outcomes[outcome];
+            firstOfEach.try_emplace(outcome, tcFlip{bit, expanded, d.Lines()});
+        }
+
+        // Entry 1 beside entry 0, as the command leaves it.
+        if (index == 1) {
+            ASSERT_TRUE(Extract(two.archive, 0));
+        }
+        const std::string name = two.names[index];
+        for (const auto& [outcome, flip] : firstOfEach) {
+            SCOPED_TRACE("entry " + std::to_string(index) + ", bit " + std::to_string(flip.bit) +
+                         " extracted from a file");
             tcBytes archive = two.archive;
-            archive[streamStart + bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
-            if (index == 1) {
-                ASSERT_TRUE(Extract(archive, 0));
-                EXPECT_EQ(ReadFile(fs::path(dir.Output()) / two.names[0]), two.content[0]);
-            }
+            archive[streamStart + flip.bit / 8] ^= static_cast<std::uint8_t>(1u << (flip.bit % 8));
             const tcExtractResult result = Extract(archive, index);
             ASSERT_TRUE(result || result.status == tcExtractStatus::Damaged) << result.cause;
-            const tcBytes written = WrittenBy(two.names[index], result);
-            fs::remove(fs::path(dir.Output()) / (std::string(two.names[index]) + ".part"));
-            const std::size_t unchanged = BytesBefore(streams[index], bit / 8);
-            ASSERT_GE(written.size(), unchanged);
-            EXPECT_EQ(Prefix(written, unchanged), Prefix(content, unchanged));
-            ++outcomes[!result ? 2 : written == content ? 0 : 1];
+            const tcBytes written = WrittenBy(name, result);
+            ASSERT_GE(written.size(), flip.expanded.size());
+            EXPECT_EQ(Prefix(written, flip.expanded.size()), flip.expanded);
+            EXPECT_TRUE(host.log.Text().starts_with(flip.lines)) << host.log.Text();
+            EXPECT_NE(result.cause.find(ErrorMessage(host.log.Text())), std::string::npos)
+                << result.cause;
+            if (result) {
+                EXPECT_GE(written.size(), content.size());
+            } else if (!written.empty()) {
+                const std::string part = OutputPath(dir.Output(), name + ".part");
+                EXPECT_NE(result.cause.find("; what was expanded is kept in '" + part + "'"),
+                          std::string::npos)
+                    << result.cause;
+            }
+            if (index == 1) {
+                EXPECT_EQ(ReadFile(fs::path(dir.Output()) / two.names[0]), two.content[0]);
+            }
+            fs::remove(fs::path(dir.Output()) / (name + ".part"));
         }
     }
-    RecordProperty("SameBytes", static_cast<int>(outcomes[0]));
-    RecordProperty("OtherBytes", static_cast<int>(outcomes[1]));
-    RecordProperty("Damaged", static_cast<int>(outcomes[2]));
+    RecordProperty("Refused", outcomes[tcFlipOutcome::Refused]);
+    RecordProperty("SameBytes", outcomes[tcFlipOutcome::SameBytes]);
+    RecordProperty("OtherBytes", outcomes[tcFlipOutcome::OtherBytes]);
+    RecordProperty("FewerBytes", outcomes[tcFlipOutcome::FewerBytes]);
 }
 
 } // namespace
