@@ -364,7 +364,7 @@ run_fuzzer() {
 }
 
 # fuzz SECONDS: builds the fuzz targets with clang, writes fresh seed corpora
-# from the test encoder and runs each target for SECONDS.
+# from the test encoder and runs both targets for SECONDS.
 fuzz() {
     local seconds=$1 dir="$root/build/fuzz"
     cmake -S "$root" -B "$dir" -DKESTRUNE_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ \
@@ -376,8 +376,18 @@ fuzz() {
     "$dir/fuzz/kestrune_fuzz_seeds" "$dir/corpus/chunk" "$dir/corpus/archive"
     # Short inputs keep the chunk target fast; archives need room for a full
     # 1,048,576-byte chunk, which takes some 6 kB even at its most compressed.
-    run_fuzzer chunk "$seconds" 1024
-    run_fuzzer archive "$seconds" 8192
+    # Each target is one process on a core of its own, so they run side by
+    # side: the stage takes SECONDS, not twice that. Both run to the end,
+    # whichever finds something.
+    local pids=() pid status=0
+    run_fuzzer chunk "$seconds" 1024 &
+    pids+=($!)
+    run_fuzzer archive "$seconds" 8192 &
+    pids+=($!)
+    for pid in "${pids[@]}"; do
+        wait "$pid" || status=1
+    done
+    return "$status"
 }
 
 install_web_tools() {
