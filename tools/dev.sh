@@ -12,7 +12,9 @@ tools/dev.sh test [STAGE...]
                       none is named:
                         sanitize  build with AddressSanitizer and
                                   UndefinedBehaviorSanitizer, run every test
-                        fuzz      a short fuzzing run of each target
+                        fuzz      a short fuzzing run of both targets at
+                                  once, beside the stages after it; its
+                                  output comes at the end
                         windows   the Windows stage, as tools/dev.sh windows
                         release   build optimised, run every test
                         package   build the Debian package, check it with
@@ -440,10 +442,29 @@ stage_sanitize() {
     run_tests sanitize
 }
 
+# The fuzzing run shares no file with the other stages and keeps two cores
+# busy for its 25 s whatever else runs, so it runs beside the stages after
+# it, into build/fuzz-stage.log, and run_stages waits for it at the end
+# (await_fuzz). Its packages come first, in the foreground: two apt-gets at
+# once would fight over dpkg's lock.
+fuzz_pid=
 stage_fuzz() {
     install_missing "${packages[@]}" "${test_packages[@]}"
     install_clang
-    fuzz 25
+    mkdir -p "$root/build"
+    fuzz 25 >"$root/build/fuzz-stage.log" 2>&1 &
+    fuzz_pid=$!
+}
+
+# await_fuzz: once the fuzzing run begun by stage_fuzz is done, prints what
+# it printed and fails as it did.
+await_fuzz() {
+    [ -n "$fuzz_pid" ] || return 0
+    local status=0
+    wait "$fuzz_pid" || status=$?
+    fuzz_pid=
+    cat "$root/build/fuzz-stage.log"
+    return "$status"
 }
 
 stage_windows() {
@@ -507,7 +528,8 @@ stage_cross() {
     done
 }
 
-# run_stages [STAGE...]: the named stages in their order, or all of them.
+# run_stages [STAGE...]: the named stages in their order, or all of them;
+# the fuzzing run goes on beside those after it.
 run_stages() {
     local wanted=("$@") stage
     [ ${#wanted[@]} -gt 0 ] || wanted=("${stages[@]}")
@@ -520,6 +542,7 @@ run_stages() {
             "stage_$stage"
         fi
     done
+    await_fuzz
 }
 
 # format [fix]: every tracked C++ file against .clang-format; fails on the
