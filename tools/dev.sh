@@ -270,7 +270,8 @@ check_reproducible() {
 # Cross-builds Kestrune.exe and kestrune-cli.exe into build/win32, runs the
 # cross-built tests under Wine (the resource checks among them), builds them
 # and the release zip again to compare, then drives both programs from the
-# zip under Wine in a virtual X server. Each run has a fresh prefix.
+# zip under Wine in a virtual X server, in the background (await_background
+# waits for it). Each run has a fresh prefix.
 windows_build() {
     build win32 "${windows_options[@]}"
     local prefix status=0
@@ -282,7 +283,10 @@ windows_build() {
     [ "$status" -eq 0 ] || return "$status"
     check_reproducible
     echo "release zip: $(ls "$root"/build/win32/Kestrune-*-win32.zip)"
-    timeout 360 bash "$root/tests/win32/dialog_under_wine.sh" "$root/build/win32" "$root/samples"
+    # In a virtual X server and a Wine prefix of its own, from the zip: no
+    # later stage touches either.
+    in_background windows-dialog \
+        timeout 360 bash "$root/tests/win32/dialog_under_wine.sh" "$root/build/win32" "$root/samples"
 }
 
 portable_options=(-DCMAKE_BUILD_TYPE=Release -DKESTRUNE_PORTABLE=ON -DKESTRUNE_GUI=OFF
@@ -443,28 +447,13 @@ stage_sanitize() {
 }
 
 # The fuzzing run shares no file with the other stages and keeps two cores
-# busy for its 25 s whatever else runs, so it runs beside the stages after
-# it, into build/fuzz-stage.log, and run_stages waits for it at the end
-# (await_fuzz). Its packages come first, in the foreground: two apt-gets at
-# once would fight over dpkg's lock.
-fuzz_pid=
+# busy for its 25 s whatever else runs, so it goes on beside the stages
+# after it (in_background). Its packages come first, in the foreground: two
+# apt-gets at once would fight over dpkg's lock.
 stage_fuzz() {
     install_missing "${packages[@]}" "${test_packages[@]}"
     install_clang
-    mkdir -p "$root/build"
-    fuzz 25 >"$root/build/fuzz-stage.log" 2>&1 &
-    fuzz_pid=$!
-}
-
-# await_fuzz: once the fuzzing run begun by stage_fuzz is done, prints what
-# it printed and fails as it did.
-await_fuzz() {
-    [ -n "$fuzz_pid" ] || return 0
-    local status=0
-    wait "$fuzz_pid" || status=$?
-    fuzz_pid=
-    cat "$root/build/fuzz-stage.log"
-    return "$status"
+    in_background fuzz-stage fuzz 25
 }
 
 stage_windows() {
@@ -528,8 +517,39 @@ stage_cross() {
     done
 }
 
+# Work that spends its time waiting rather than computing and shares no
+# file with what follows (the fuzzing run, the dialog driven under Wine)
+# goes on while the next stages run: in_background NAME COMMAND... starts
+# COMMAND with its output in build/NAME.log; await_background prints each
+# one's output, in the order they began, once all are done, and fails if
+# any failed.
+background_names=()
+background_pids=()
+in_background() {
+    local name=$1
+    shift
+    mkdir -p "$root/build"
+    "$@" >"$root/build/$name.log" 2>&1 &
+    background_names+=("$name")
+    background_pids+=($!)
+}
+
+await_background() {
+    local i status=0
+    for i in "${!background_pids[@]}"; do
+        if ! wait "${background_pids[$i]}"; then
+            status=1
+            echo "${background_names[$i]} failed; its output, also in build/${background_names[$i]}.log:" >&2
+        fi
+        cat "$root/build/${background_names[$i]}.log"
+    done
+    background_names=()
+    background_pids=()
+    return "$status"
+}
+
 # run_stages [STAGE...]: the named stages in their order, or all of them;
-# the fuzzing run goes on beside those after it.
+# what they start in the background ends before the run does.
 run_stages() {
     local wanted=("$@") stage
     [ ${#wanted[@]} -gt 0 ] || wanted=("${stages[@]}")
@@ -542,7 +562,7 @@ run_stages() {
             "stage_$stage"
         fi
     done
-    await_fuzz
+    await_background
 }
 
 # format [fix]: every tracked C++ file against .clang-format; fails on the
@@ -585,6 +605,7 @@ web)
     ;;
 windows)
     stage_windows
+    await_background
     ;;
 portable)
     install_missing "${packages[@]}"
