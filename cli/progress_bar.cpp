@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 #include "text_and_paths/shown_text.h"
 
@@ -108,6 +109,18 @@ std::string Fitted(const std::array<tcShownPart, 5>& parts, std::size_t room) {
     return {};
 }
 
+class tcConsoleSink final : public tcProgressBar::ISink {
+public:
+    explicit tcConsoleSink(tcConsoleStream& stream) : m_stream(stream) {}
+    bool IsTerminal() const override { return m_stream.IsTerminal(); }
+    bool ErasesLines() const override { return m_stream.ErasesLines(); }
+    std::size_t Columns() const override { return m_stream.Columns(); }
+    void Raw(std::string_view text) override { m_stream.Raw(text); }
+
+private:
+    tcConsoleStream& m_stream;
+};
+
 } // namespace
 
 // The unit is chosen by the value as it is printed, so that 1,048,575 bytes
@@ -129,20 +142,24 @@ std::string FormatBytes(std::int64_t bytes) {
 }
 
 tcProgressBar::tcProgressBar(tcConsoleStream& stream)
-    : m_stream(stream), m_bEnabled(stream.IsTerminal()) {}
+    : m_pConsoleSink(std::make_unique<tcConsoleSink>(stream)), m_sink(*m_pConsoleSink),
+      m_clock([] { return std::chrono::steady_clock::now(); }), m_bEnabled(m_sink.IsTerminal()) {}
+
+tcProgressBar::tcProgressBar(ISink& sink, tcClock clock)
+    : m_sink(sink), m_clock(std::move(clock)), m_bEnabled(sink.IsTerminal()) {}
 
 void tcProgressBar::Start(std::string_view name, std::int64_t total) {
     m_strName = name;
     m_nTotal = total;
     m_nDone = 0;
-    m_started = std::chrono::steady_clock::now();
+    m_started = m_clock();
     m_bStarted = true;
     Draw();
 }
 
 void tcProgressBar::Update(std::int64_t done) {
     m_nDone = done;
-    if (m_bStarted && std::chrono::steady_clock::now() - m_lastDrawn >= REDRAW_INTERVAL) {
+    if (m_bStarted && m_clock() - m_lastDrawn >= REDRAW_INTERVAL) {
         Draw();
     }
 }
@@ -152,13 +169,13 @@ void tcProgressBar::Clear() {
         return;
     }
     std::string blank(1, '\r');
-    if (m_stream.ErasesLines()) {
+    if (m_sink.ErasesLines()) {
         blank += ERASE_TO_LINE_END;
     } else {
         blank.append(std::min(m_nDrawnWidth, Room()), ' ');
         blank += '\r';
     }
-    m_stream.Raw(blank);
+    m_sink.Raw(blank);
     m_nDrawnWidth = 0;
 }
 
@@ -176,7 +193,7 @@ void tcProgressBar::Stop() {
 // A line as wide as the terminal moves the cursor to the next line on many
 // terminals, or leaves it waiting to; one column stays free.
 std::size_t tcProgressBar::Room() const {
-    const std::size_t columns = m_stream.Columns();
+    const std::size_t columns = m_sink.Columns();
     return (columns != 0 ? columns : USUAL_COLUMNS) - 1;
 }
 
@@ -184,7 +201,7 @@ void tcProgressBar::Draw() {
     if (!m_bEnabled) {
         return;
     }
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_clock();
     m_lastDrawn = now;
     // Taken at every drawing: the terminal may have been resized since.
     const std::size_t room = Room();
@@ -193,7 +210,7 @@ void tcProgressBar::Draw() {
     const std::size_t width = ColumnsOf(line);
     std::string drawing(1, '\r');
     drawing += line;
-    if (m_stream.ErasesLines()) {
+    if (m_sink.ErasesLines()) {
         drawing += ERASE_TO_LINE_END;
         m_nDrawnWidth = width;
     } else {
@@ -203,5 +220,5 @@ void tcProgressBar::Draw() {
         drawing.append(covered - width, ' ');
         m_nDrawnWidth = covered;
     }
-    m_stream.Raw(drawing);
+    m_sink.Raw(drawing);
 }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,9 +26,26 @@
 // Whoever prints a line on the same terminal, on either stream, calls
 // Clear() first and Redraw() after, so that no line ever lands inside the
 // bar and the bar stays below every line.
+//
+// The program's bar draws on the console's stream by the steady clock; its
+// tests give it a sink and a clock of their own, which move only when told.
 class tcProgressBar {
 public:
+    // Where the drawings go, and the terminal they must fit: what
+    // tcConsoleStream's operations of these names tell and do.
+    class ISink {
+    public:
+        virtual ~ISink() = default;
+        virtual bool IsTerminal() const = 0;
+        virtual bool ErasesLines() const = 0;
+        virtual std::size_t Columns() const = 0;
+        virtual void Raw(std::string_view text) = 0;
+    };
+    using tcClock = std::function<std::chrono::steady_clock::time_point()>;
+
     explicit tcProgressBar(tcConsoleStream& stream);
+    // `sink` is not owned.
+    tcProgressBar(ISink& sink, tcClock clock);
 
     bool Enabled() const { return m_bEnabled; }
 
@@ -49,7 +68,9 @@ private:
     // The columns a line may take on the terminal as it is now.
     std::size_t Room() const;
 
-    tcConsoleStream& m_stream;
+    std::unique_ptr<ISink> m_pConsoleSink; // the console's stream, when drawn there
+    ISink& m_sink;
+    tcClock m_clock;
     bool m_bEnabled;
     bool m_bStarted = false;
     std::string m_strName;

@@ -27,6 +27,6 @@ private:
 // files are removed afterwards.
 //
 // Returns an empty string when everything held, else what did not.
-// The decoder's lines go to standard output.
+// The decoders' lines go nowhere, as in the chunk check.
 std::string CheckArchiveInput(const tcArchiveScratch& scratch, const std::uint8_t* data,
                               std::size_t size);

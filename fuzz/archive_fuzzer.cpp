@@ -6,11 +6,6 @@
 #include "fuzz/archive_check.h"
 #include "fuzz/fuzz_main.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SilenceStandardOutput();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Static, so that libFuzzer's exit at the end of a run removes the folder.
     static const tcArchiveScratch scratch;

@@ -56,9 +56,9 @@ std::string CheckChunkInput(const std::uint8_t* data, std::size_t size) {
         return "cannot open the input as a stream";
     }
     std::uint8_t* dst = BufferEndingAtLimit(input.limit);
-    tcBitstream bits(file.get());
+    tcBitstream bits(file.get(), SilentLog());
     try {
-        tcDecompressor decoder(bits);
+        tcDecompressor decoder(bits, SilentLog());
         std::uint32_t count = 0;
         decoder.Expand(dst, count, input.limit);
         if (count > input.limit) {

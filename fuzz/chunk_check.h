@@ -13,5 +13,6 @@
 // outcome.
 //
 // Returns an empty string when everything held, else what did not.
-// The decoder's lines go to standard output.
+// The decoder's lines go nowhere: nothing reads them, and at a fuzzer's
+// pace printing them would cost more than the decoding.
 std::string CheckChunkInput(const std::uint8_t* data, std::size_t size);

@@ -12,7 +12,9 @@ tools/dev.sh test [STAGE...]
                       none is named:
                         sanitize  build with AddressSanitizer and
                                   UndefinedBehaviorSanitizer, run every test
-                        fuzz      a short fuzzing run of each target
+                        fuzz      a short fuzzing run of both targets at
+                                  once, beside the stages after it; its
+                                  output comes at the end
                         windows   the Windows stage, as tools/dev.sh windows
                         release   build optimised, run every test
                         package   build the Debian package, check it with
@@ -281,7 +283,8 @@ check_reproducible() {
 # Cross-builds Kestrune.exe and kestrune-cli.exe into build/win32, runs the
 # cross-built tests under Wine (the resource checks among them), builds them
 # and the release zip again to compare, then drives both programs from the
-# zip under Wine in a virtual X server. Each run has a fresh prefix.
+# zip under Wine in a virtual X server, in the background (await_background
+# waits for it). Each run has a fresh prefix.
 windows_build() {
     build win32 "${windows_options[@]}"
     local prefix status=0
@@ -293,7 +296,10 @@ windows_build() {
     [ "$status" -eq 0 ] || return "$status"
     check_reproducible
     echo "release zip: $(ls "$root"/build/win32/Kestrune-*-win32.zip)"
-    timeout 360 bash "$root/tests/win32/dialog_under_wine.sh" "$root/build/win32" "$root/samples"
+    # In a virtual X server and a Wine prefix of its own, from the zip: no
+    # later stage touches either.
+    in_background windows-dialog \
+        timeout 360 bash "$root/tests/win32/dialog_under_wine.sh" "$root/build/win32" "$root/samples"
 }
 
 portable_options=(-DCMAKE_BUILD_TYPE=Release -DKESTRUNE_PORTABLE=ON -DKESTRUNE_GUI=OFF
@@ -377,7 +383,7 @@ run_fuzzer() {
 }
 
 # fuzz SECONDS: builds the fuzz targets with clang, writes fresh seed corpora
-# from the test encoder and runs each target for SECONDS.
+# from the test encoder and runs both targets for SECONDS.
 fuzz() {
     local seconds=$1 dir="$root/build/fuzz"
     cmake -S "$root" -B "$dir" -DKESTRUNE_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ \
@@ -389,8 +395,18 @@ fuzz() {
     "$dir/fuzz/kestrune_fuzz_seeds" "$dir/corpus/chunk" "$dir/corpus/archive"
     # Short inputs keep the chunk target fast; archives need room for a full
     # 1,048,576-byte chunk, which takes some 6 kB even at its most compressed.
-    run_fuzzer chunk "$seconds" 1024
-    run_fuzzer archive "$seconds" 8192
+    # Each target is one process on a core of its own, so they run side by
+    # side: the stage takes SECONDS, not twice that. Both run to the end,
+    # whichever finds something.
+    local pids=() pid status=0
+    run_fuzzer chunk "$seconds" 1024 &
+    pids+=($!)
+    run_fuzzer archive "$seconds" 8192 &
+    pids+=($!)
+    for pid in "${pids[@]}"; do
+        wait "$pid" || status=1
+    done
+    return "$status"
 }
 
 install_web_tools() {
@@ -454,10 +470,14 @@ stage_sanitize() {
     run_tests sanitize
 }
 
+# The fuzzing run shares no file with the other stages and keeps two cores
+# busy for its 25 s whatever else runs, so it goes on beside the stages
+# after it (in_background). Its packages come first, in the foreground: two
+# apt-gets at once would fight over dpkg's lock.
 stage_fuzz() {
     install_missing "${packages[@]}" "${test_packages[@]}"
     install_clang
-    fuzz 25
+    in_background fuzz-stage fuzz 25
 }
 
 stage_windows() {
@@ -521,7 +541,39 @@ stage_cross() {
     done
 }
 
-# run_stages [STAGE...]: the named stages in their order, or all of them.
+# Work that spends its time waiting rather than computing and shares no
+# file with what follows (the fuzzing run, the dialog driven under Wine)
+# goes on while the next stages run: in_background NAME COMMAND... starts
+# COMMAND with its output in build/NAME.log; await_background prints each
+# one's output, in the order they began, once all are done, and fails if
+# any failed.
+background_names=()
+background_pids=()
+in_background() {
+    local name=$1
+    shift
+    mkdir -p "$root/build"
+    "$@" >"$root/build/$name.log" 2>&1 &
+    background_names+=("$name")
+    background_pids+=($!)
+}
+
+await_background() {
+    local i status=0
+    for i in "${!background_pids[@]}"; do
+        if ! wait "${background_pids[$i]}"; then
+            status=1
+            echo "${background_names[$i]} failed; its output, also in build/${background_names[$i]}.log:" >&2
+        fi
+        cat "$root/build/${background_names[$i]}.log"
+    done
+    background_names=()
+    background_pids=()
+    return "$status"
+}
+
+# run_stages [STAGE...]: the named stages in their order, or all of them;
+# what they start in the background ends before the run does.
 run_stages() {
     local wanted=("$@") stage
     [ ${#wanted[@]} -gt 0 ] || wanted=("${stages[@]}")
@@ -534,6 +586,7 @@ run_stages() {
             "stage_$stage"
         fi
     done
+    await_background
 }
 
 # format [fix]: every tracked C++ file against .clang-format; fails on the
@@ -607,6 +660,7 @@ web)
     ;;
 windows)
     stage_windows
+    await_background
     ;;
 portable)
     install_missing "${packages[@]}"

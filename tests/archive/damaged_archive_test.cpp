@@ -10,6 +10,7 @@
 
 #include "archive/layout.h"
 #include "decompress/decompressor.h"
+#include "tests/support/archive_folder.h"
 #include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
@@ -34,7 +35,8 @@ tcBytes Bytes(std::string_view text) {
     return tcBytes(text.begin(), text.end());
 }
 
-// The message of the decoder's "Error: " line, or "" when it printed none.
+// The message of the decoder's "Error: " line among `printed`, or "" when
+// there is none.
 std::string ErrorMessage(const std::string& printed) {
     const std::string prefix = "Error: ";
     const std::size_t at = printed.rfind(prefix);
@@ -48,39 +50,20 @@ std::string ErrorMessage(const std::string& printed) {
 
 class DamagedArchive : public testing::Test {
 protected:
-    void SetUp() override { fs::create_directory(Output()); }
-    std::string Output() const { return dir / "out"; }
-
-    // Writes `archive` and extracts entry `index` from it, keeping what the
-    // decoder printed.
+    // Writes `archive` and extracts entry `index` from it, with the
+    // decoders' lines of this extraction alone in the host's log.
     tcExtractResult Extract(const tcBytes& archive, std::int32_t index) {
-        const std::string path = dir / "PACKED.DAT";
-        WriteFile(path, archive);
-        host.calls.clear();
-        testing::internal::CaptureStdout();
-        tcExtractResult result = ExtractEntry(path, Output(), index, host);
-        printed = testing::internal::GetCapturedStdout();
-        return result;
-    }
-    std::vector<std::string> OutputFiles() const {
-        std::vector<std::string> names;
-        for (const auto& file : fs::directory_iterator(Output())) {
-            names.push_back(file.path().filename().string());
-        }
-        return names;
-    }
-    void ClearOutput() {
-        fs::remove_all(Output());
-        fs::create_directory(Output());
+        host.Clear();
+        return ExtractEntry(dir.Archive(archive), dir.Output(), index, host);
     }
     // What an entry left: its file once extracted, else the .part file that
     // keeps what was expanded before the fault, there only when something
     // was.
     tcBytes WrittenBy(const std::string& name, const tcExtractResult& result) const {
         if (result) {
-            return ReadFile(fs::path(Output()) / name);
+            return ReadFile(fs::path(dir.Output()) / name);
         }
-        const fs::path part = fs::path(Output()) / (name + ".part");
+        const fs::path part = fs::path(dir.Output()) / (name + ".part");
         if (!fs::exists(part)) {
             return {};
         }
@@ -89,9 +72,8 @@ protected:
         return bytes;
     }
 
-    tcTempDir dir;
+    tcArchiveFolder dir;
     tcRecordingHost host;
-    std::string printed;
 };
 
 // --- The archive cut at every length -------------------------------------
@@ -121,12 +103,12 @@ TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
     for (std::size_t length = 0; length <= two.archive.size(); ++length) {
         SCOPED_TRACE("archive cut to " + std::to_string(length) + " bytes");
         const tcBytes cut = Prefix(two.archive, length);
-        ClearOutput();
+        dir.ClearOutput();
         // As the Extract command: entry 1 only once entry 0 is extracted.
         for (std::int32_t index = 0; index < 2; ++index) {
             const tcExtractResult result = Extract(cut, index);
             ++outcomes["Entry" + std::to_string(index) + StatusName(result.status)];
-            const fs::path file = fs::path(Output()) / two.names[index];
+            const fs::path file = fs::path(dir.Output()) / two.names[index];
             const tcBytes& content = two.content[index];
             if (length < HEADER + RECORD * static_cast<std::size_t>(index + 1)) {
                 EXPECT_EQ(result.status, tcExtractStatus::Damaged);
@@ -152,10 +134,10 @@ TEST_F(DamagedArchive, CutAtEveryLengthEndsInADefinedOutcome) {
                                             std::to_string(two.dataStart[index] + CHUNK_HEADER)),
                           std::string::npos)
                     << result.cause;
-                EXPECT_EQ(ErrorMessage(printed), "");
+                EXPECT_EQ(ErrorMessage(host.log.Text()), "");
             } else {
-                ASSERT_NE(ErrorMessage(printed), "");
-                EXPECT_NE(result.cause.find(ErrorMessage(printed)), std::string::npos);
+                ASSERT_NE(ErrorMessage(host.log.Text()), "");
+                EXPECT_NE(result.cause.find(ErrorMessage(host.log.Text())), std::string::npos);
                 const bool cutBeforeTheStream = length < two.dataStart[index] + CHUNK_HEADER + 2;
                 EXPECT_NE(result.cause.find(cutBeforeTheStream ? "in chunk 1 " : "in chunk 2"),
                           std::string::npos)
@@ -418,25 +400,26 @@ TEST_F(DamagedArchive, EachDamageHasItsOutcome) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearOutput();
+        dir.ClearOutput();
         const tcExtractResult result = Extract(c.archive, c.index);
         EXPECT_EQ(result.status, c.status) << result.cause;
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         // Whatever the decoder reported is also in the cause.
-        EXPECT_NE(result.cause.find(ErrorMessage(printed)), std::string::npos) << result.cause;
+        EXPECT_NE(result.cause.find(ErrorMessage(host.log.Text())), std::string::npos)
+            << result.cause;
         if (c.status != Damaged) {
-            EXPECT_EQ(ErrorMessage(printed), "");
+            EXPECT_EQ(ErrorMessage(host.log.Text()), "");
         }
         if (c.file.empty()) {
-            EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
+            EXPECT_EQ(dir.OutputNames(), std::vector<std::string>{});
             EXPECT_TRUE(host.calls.empty());
         } else if (!result && c.output.empty()) {
             // Damage before the first byte leaves nothing to keep.
-            EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
+            EXPECT_EQ(dir.OutputNames(), std::vector<std::string>{});
         } else {
             const std::string kept = result ? c.file : c.file + ".part";
-            EXPECT_EQ(OutputFiles(), std::vector<std::string>{kept});
-            EXPECT_EQ(ReadFile(fs::path(Output()) / kept), c.output);
+            EXPECT_EQ(dir.OutputNames(), std::vector<std::string>{kept});
+            EXPECT_EQ(ReadFile(fs::path(dir.Output()) / kept), c.output);
         }
     }
 }
@@ -454,53 +437,137 @@ TEST_F(DamagedArchive, CutStreamsEndInsideTheFieldNamed) {
 
 // --- Bit flips ------------------------------------------------------------
 
-// How many bytes the tokens of `stream` that lie wholly before byte `flipped`
-// expand to: a flip there cannot change them.
-std::size_t BytesBefore(const tcBytes& stream, std::size_t flipped) {
+// For each byte of `stream`, how many bytes the tokens that lie wholly
+// before it expand to: a flip in that byte cannot change them.
+std::vector<std::size_t> BytesBeforeEachByte(const tcBytes& stream) {
+    std::vector<std::size_t> before;
     tcDecoderOver d(stream);
     std::size_t produced = 0;
     for (;;) {
         const tcToken token = d.Next();
-        if ((token.nType != tcTokenType::Literal && token.nType != tcTokenType::Copy) ||
-            static_cast<std::size_t>(d.StreamPos()) > flipped) {
-            return produced;
+        if (token.nType != tcTokenType::Literal && token.nType != tcTokenType::Copy) {
+            break;
         }
+        // The bytes up to the one that held the token's last bit.
+        before.resize(static_cast<std::size_t>(d.StreamPos()), produced);
         produced += token.nType == tcTokenType::Literal ? 1 : token.nLength;
     }
+    before.resize(stream.size(), produced);
+    return before;
 }
 
-// Every bit of each entry's stream flipped in turn: the stream is not
-// checked, so the entry may extract with other bytes or end damaged, but
-// never before the bytes that precede the flip, and never touching the entry
-// extracted before it.
+// The archive from an entry's stream on, as its first chunk reads it, in
+// one temporary stream whose bits are flipped in place: thousands of flips
+// take no file each.
+class tcFlippedStream {
+public:
+    explicit tcFlippedStream(tcBytes bytes)
+        : m_bytes(std::move(bytes)), m_file(StreamOf(m_bytes)) {}
+
+    // The stream at its start, with `bit` flipped and the flip before undone.
+    std::FILE* With(std::size_t bit) {
+        Put(m_nFlipped, m_bytes[m_nFlipped]);
+        m_nFlipped = bit / 8;
+        Put(m_nFlipped, static_cast<std::uint8_t>(m_bytes[m_nFlipped] ^ (1u << (bit % 8))));
+        std::rewind(m_file.get());
+        return m_file.get();
+    }
+
+private:
+    void Put(std::size_t at, std::uint8_t byte) {
+        std::fseek(m_file.get(), static_cast<long>(at), SEEK_SET);
+        std::fputc(byte, m_file.get());
+    }
+
+    tcBytes m_bytes;
+    tcFilePtr m_file;
+    std::size_t m_nFlipped = 0;
+};
+
+// What a flip does to an entry's only chunk, up to the entry's size.
+enum class tcFlipOutcome { Refused, SameBytes, OtherBytes, FewerBytes };
+
+// A flip, and what the chunk expanded to in memory.
+struct tcFlip {
+    std::size_t bit;
+    tcBytes expanded; // up to the entry's size
+    std::string lines;
+};
+
+// Every bit of each entry's stream flipped in turn, its chunk expanded in
+// memory: the stream is not checked, so the entry may expand to other
+// bytes, fewer or none, but never to other bytes before the flip, and the
+// decoder reports nothing but a refused stream header. The first flip of
+// each outcome is then extracted from a file, which keeps at least what the
+// chunk expanded to, whatever the outcome, tells what the decoder reported,
+// and for entry 1 leaves entry 0's file as it was.
 TEST_F(DamagedArchive, FlippedBitsKeepTheBytesBeforeThem) {
     const tcTwoEntries two;
-    const tcBytes streams[2] = {Stream(two.content[0], 4), Stream(two.content[1], 6)};
-    std::size_t outcomes[3] = {}; // the same bytes, other bytes, damaged
+    std::map<tcFlipOutcome, int> outcomes;
     for (std::int32_t index = 0; index < 2; ++index) {
         const std::size_t streamStart = two.dataStart[index] + CHUNK_HEADER;
         const tcBytes& content = two.content[index];
-        for (std::size_t bit = 0; bit < 8 * streams[index].size(); ++bit) {
+        // The entry's stream and what follows it in the archive.
+        const tcBytes rest(two.archive.begin() + static_cast<std::ptrdiff_t>(streamStart),
+                           two.archive.end());
+        const std::vector<std::size_t> unchanged =
+            BytesBeforeEachByte(Prefix(rest, two.dataEnd[index] - streamStart));
+        tcFlippedStream flipped(rest);
+        std::map<tcFlipOutcome, tcFlip> firstOfEach;
+        for (std::size_t bit = 0; bit < 8 * unchanged.size(); ++bit) {
             SCOPED_TRACE("entry " + std::to_string(index) + ", bit " + std::to_string(bit));
+            tcDecoderOver d(flipped.With(bit));
+            const tcBytes expanded =
+                d.Refused() ? tcBytes{} : d.Expand(static_cast<std::uint32_t>(content.size()));
+            ASSERT_GE(expanded.size(), unchanged[bit / 8]);
+            EXPECT_EQ(Prefix(expanded, unchanged[bit / 8]), Prefix(content, unchanged[bit / 8]));
+            EXPECT_EQ(ErrorMessage(d.Lines()) != "", d.Refused()) << d.Lines();
+            EXPECT_TRUE(!d.Refused() || bit < 16) << "refused past the stream header";
+            const tcFlipOutcome outcome = d.Refused()           ? tcFlipOutcome::Refused
+                                          : expanded == content ? tcFlipOutcome::SameBytes
+                                          : expanded.size() == content.size()
+                                              ? tcFlipOutcome::OtherBytes
+                                              : tcFlipOutcome::FewerBytes;
+            ++outcomes[outcome];
+            firstOfEach.try_emplace(outcome, tcFlip{bit, expanded, d.Lines()});
+        }
+
+        // Entry 1 beside entry 0, as the command leaves it.
+        if (index == 1) {
+            ASSERT_TRUE(Extract(two.archive, 0));
+        }
+        const std::string name = two.names[index];
+        for (const auto& [outcome, flip] : firstOfEach) {
+            SCOPED_TRACE("entry " + std::to_string(index) + ", bit " + std::to_string(flip.bit) +
+                         " extracted from a file");
             tcBytes archive = two.archive;
-            archive[streamStart + bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
-            if (index == 1) {
-                ASSERT_TRUE(Extract(archive, 0));
-                EXPECT_EQ(ReadFile(fs::path(Output()) / two.names[0]), two.content[0]);
-            }
+            archive[streamStart + flip.bit / 8] ^= static_cast<std::uint8_t>(1u << (flip.bit % 8));
             const tcExtractResult result = Extract(archive, index);
             ASSERT_TRUE(result || result.status == tcExtractStatus::Damaged) << result.cause;
-            const tcBytes written = WrittenBy(two.names[index], result);
-            fs::remove(fs::path(Output()) / (std::string(two.names[index]) + ".part"));
-            const std::size_t unchanged = BytesBefore(streams[index], bit / 8);
-            ASSERT_GE(written.size(), unchanged);
-            EXPECT_EQ(Prefix(written, unchanged), Prefix(content, unchanged));
-            ++outcomes[!result ? 2 : written == content ? 0 : 1];
+            const tcBytes written = WrittenBy(name, result);
+            ASSERT_GE(written.size(), flip.expanded.size());
+            EXPECT_EQ(Prefix(written, flip.expanded.size()), flip.expanded);
+            EXPECT_TRUE(host.log.Text().starts_with(flip.lines)) << host.log.Text();
+            EXPECT_NE(result.cause.find(ErrorMessage(host.log.Text())), std::string::npos)
+                << result.cause;
+            if (result) {
+                EXPECT_GE(written.size(), content.size());
+            } else if (!written.empty()) {
+                const std::string part = OutputPath(dir.Output(), name + ".part");
+                EXPECT_NE(result.cause.find("; what was expanded is kept in '" + part + "'"),
+                          std::string::npos)
+                    << result.cause;
+            }
+            if (index == 1) {
+                EXPECT_EQ(ReadFile(fs::path(dir.Output()) / two.names[0]), two.content[0]);
+            }
+            fs::remove(fs::path(dir.Output()) / (name + ".part"));
         }
     }
-    RecordProperty("SameBytes", static_cast<int>(outcomes[0]));
-    RecordProperty("OtherBytes", static_cast<int>(outcomes[1]));
-    RecordProperty("Damaged", static_cast<int>(outcomes[2]));
+    RecordProperty("Refused", outcomes[tcFlipOutcome::Refused]);
+    RecordProperty("SameBytes", outcomes[tcFlipOutcome::SameBytes]);
+    RecordProperty("OtherBytes", outcomes[tcFlipOutcome::OtherBytes]);
+    RecordProperty("FewerBytes", outcomes[tcFlipOutcome::FewerBytes]);
 }
 
 } // namespace

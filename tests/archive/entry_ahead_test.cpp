@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "output/output_folder.h"
+#include "tests/support/archive_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tools/implode/archive_builder.h"
@@ -21,30 +22,17 @@ class EntryAhead : public testing::Test {
 protected:
     void SetUp() override {
         OutputSeams().noNamelessFiles = true;
-        fs::create_directory(Output());
-        WriteFile(dir / "PACKED.DAT", BuildArchive({ImplodedEntry("ARCH3D.BSA", {1, 2, 3}),
-                                                    ImplodedEntry("DAGGER.SND", snd)}));
+        dir.Archive({ImplodedEntry("ARCH3D.BSA", {1, 2, 3}), ImplodedEntry("DAGGER.SND", snd)});
         WriteFile(StalePart(), STALE);
     }
     void TearDown() override { OutputSeams() = {}; }
 
-    std::string Output() const { return dir / "out"; }
     fs::path StalePart() const { return dir.Path() / "out" / "DAGGER.SND.part"; }
-
-    // The names in the output folder.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(Output())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     // Waits, within reason, for the entry to have begun its file.
     bool Begun() const {
         for (int wait = 0; wait < 1000; ++wait) {
-            for (const std::string& name : Names()) {
+            for (const std::string& name : dir.OutputNames()) {
                 if (name.starts_with(".DAGGER.SND.")) {
                     return true;
                 }
@@ -55,40 +43,43 @@ protected:
     }
 
     const tcBytes STALE = {'o', 'l', 'd'};
-    tcTempDir dir;
+    tcArchiveFolder dir;
     tcBytes snd = PatternBytes(3 * 0x100000, 21);
 };
 
 // The entry works before its turn, on a thread of its own, yet names and
 // removes nothing until Finish: an earlier run's DAGGER.SND.part stays
-// until then.
+// until then. Finish hands the host every call and line held back, in
+// order, as extracting in its turn would have made them.
 TEST_F(EntryAhead, WorksAheadAndNamesNothingBeforeItsTurn) {
-    tcArchiveReader archive(dir / "PACKED.DAT");
-    const tcOutputPlan plan(archive, Output());
+    tcArchiveReader archive(dir.ArchivePath());
+    const tcOutputPlan plan(archive, dir.Output());
     tcRecordingHost host;
     tcEntryAhead ahead(archive, plan, 1);
     ASSERT_TRUE(Begun());
     EXPECT_EQ(ReadFile(StalePart()), STALE);
     EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
 
-    testing::internal::CaptureStdout();
     const tcExtractResult result = ahead.Finish(host);
-    testing::internal::GetCapturedStdout();
     ASSERT_TRUE(result) << result.cause;
-    EXPECT_EQ(host.calls.front(), "ShowFileName DAGGER.SND");
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"ShowFileName DAGGER.SND", "SetProgressRange 3145728",
+                                        "SetProgressPos 1048576", "SetProgressPos 2097152",
+                                        "SetProgressPos 3145728"}));
+    EXPECT_EQ(host.log.Text(), "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
-    EXPECT_EQ(Names(), std::vector<std::string>{"DAGGER.SND"});
+    EXPECT_EQ(dir.OutputNames(), std::vector<std::string>{"DAGGER.SND"});
 }
 
 // Dropped before its turn, the entry leaves the folder as it was.
 TEST_F(EntryAhead, DroppedItLeavesTheFolderAsItWas) {
-    tcArchiveReader archive(dir / "PACKED.DAT");
-    const tcOutputPlan plan(archive, Output());
+    tcArchiveReader archive(dir.ArchivePath());
+    const tcOutputPlan plan(archive, dir.Output());
     {
         tcEntryAhead ahead(archive, plan, 1);
         ASSERT_TRUE(Begun());
     }
-    EXPECT_EQ(Names(), std::vector<std::string>{"DAGGER.SND.part"});
+    EXPECT_EQ(dir.OutputNames(), std::vector<std::string>{"DAGGER.SND.part"});
     EXPECT_EQ(ReadFile(StalePart()), STALE);
 }
 

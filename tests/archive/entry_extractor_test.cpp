@@ -10,6 +10,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/layout.h"
+#include "tests/support/archive_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/stored_names.h"
@@ -30,31 +31,21 @@ tcBytes Stream(const tcBytes& content, std::uint8_t dictionaryBits = 6, bool end
 
 class EntryExtractor : public testing::Test {
 protected:
-    std::string Archive(const std::vector<tcEntrySpec>& entries) {
-        const std::string path = dir / "PACKED.DAT";
-        WriteFile(path, BuildArchive(entries));
-        return path;
-    }
-    std::string Output() { return dir / "out"; }
-    void SetUp() override { fs::create_directory(Output()); }
-
-    // Extracts, keeping what the decoder printed.
+    // Extracts, with the decoders' lines of this extraction alone in the
+    // host's log.
     tcExtractResult Extract(const std::string& archive, std::int32_t index) {
-        testing::internal::CaptureStdout();
-        tcExtractResult result = ExtractEntry(archive, Output(), index, host);
-        printed = testing::internal::GetCapturedStdout();
-        return result;
+        host.log.Clear();
+        return ExtractEntry(archive, dir.Output(), index, host);
     }
 
-    tcTempDir dir;
+    tcArchiveFolder dir;
     tcRecordingHost host;
-    std::string printed;
 };
 
 TEST_F(EntryExtractor, ThreeChunksExtractByteForByte) {
     const tcBytes content = PatternBytes(2 * MIB + 500000, 3);
     const std::string archive =
-        Archive({ImplodedEntry("EMPTY", {}), ImplodedEntry("ARCH3D.BSA", content, 4)});
+        dir.Archive({ImplodedEntry("EMPTY", {}), ImplodedEntry("ARCH3D.BSA", content, 4)});
     const tcExtractResult result = Extract(archive, 1);
     ASSERT_TRUE(result) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), content);
@@ -62,7 +53,7 @@ TEST_F(EntryExtractor, ThreeChunksExtractByteForByte) {
               (std::vector<std::string>{"ShowFileName ARCH3D.BSA", "SetProgressRange 2597152",
                                         "SetProgressPos 1048576", "SetProgressPos 2097152",
                                         "SetProgressPos 2597152"}));
-    EXPECT_EQ(printed, "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
+    EXPECT_EQ(host.log.Text(), "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
 }
 
 TEST_F(EntryExtractor, ChunkLoopEndsWhenTheTotalReachesUnpackedSize) {
@@ -97,7 +88,7 @@ TEST_F(EntryExtractor, ChunkLoopEndsWhenTheTotalReachesUnpackedSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         host.calls.clear();
-        const std::string archive = Archive({{"ENTRY.BIN", c.unpackedSize, c.data}});
+        const std::string archive = dir.Archive({{"ENTRY.BIN", c.unpackedSize, c.data}});
         const tcExtractResult result = Extract(archive, 0);
         ASSERT_TRUE(result) << result.cause;
         EXPECT_EQ(ReadFile(dir / "out/ENTRY.BIN"), c.output);
@@ -127,10 +118,8 @@ TEST_F(EntryExtractor, OutputPathHasOneSeparator) {
         EXPECT_EQ(OutputPath(c.folder, name), c.path) << c.folder;
     }
 
-    const std::string archive = Archive({ImplodedEntry("X.BIN", {1, 2, 3})});
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(ExtractEntry(archive, Output() + sep, 0, host));
-    testing::internal::GetCapturedStdout();
+    const std::string archive = dir.Archive({ImplodedEntry("X.BIN", {1, 2, 3})});
+    ASSERT_TRUE(ExtractEntry(archive, dir.Output() + sep, 0, host));
     EXPECT_EQ(ReadFile(dir / "out/X.BIN"), (tcBytes{1, 2, 3}));
 }
 
@@ -142,7 +131,7 @@ TEST_F(EntryExtractor, NegativeSizeIsDamageAndKeepsTheOldFile) {
     for (const std::int32_t size : {-1, -5, INT32_MIN}) {
         SCOPED_TRACE(size);
         host.calls.clear();
-        const std::string archive = Archive({{"ENTRY.BIN", size, Chunk(Stream({}))}});
+        const std::string archive = dir.Archive({{"ENTRY.BIN", size, Chunk(Stream({}))}});
         const tcExtractResult result = Extract(archive, 0);
         EXPECT_EQ(result.status, tcExtractStatus::Damaged);
         EXPECT_NE(result.cause.find("claims a size of " + std::to_string(size) + " bytes"),
@@ -206,13 +195,11 @@ TEST_F(EntryExtractor, ReadErrorsAreFailuresOfTheSystem) {
         SCOPED_TRACE(failAt);
         WriteFile(dir / "out/ENTRY.BIN", earlier);
         tcFailingDisc disc{archive, failAt};
-        tcArchiveReader reader(dir / "PACKED.DAT", OpenFailingDisc(disc));
-        testing::internal::CaptureStdout();
-        const tcOutputPlan plan(reader, Output());
+        tcArchiveReader reader(dir.ArchivePath(), OpenFailingDisc(disc));
+        const tcOutputPlan plan(reader, dir.Output());
         const tcExtractResult result = ExtractEntry(reader, plan, 0, host);
-        testing::internal::GetCapturedStdout();
         EXPECT_EQ(result.status, tcExtractStatus::Failed) << result.cause;
-        EXPECT_EQ(result.cause, "cannot read archive '" + dir / "PACKED.DAT" +
+        EXPECT_EQ(result.cause, "cannot read archive '" + dir.ArchivePath() +
                                     "' at 'ENTRY.BIN': " + std::strerror(EIO));
         EXPECT_EQ(ReadFile(dir / "out/ENTRY.BIN"), earlier);
         EXPECT_FALSE(fs::exists(dir / "out/ENTRY.BIN.part"));
@@ -222,7 +209,7 @@ TEST_F(EntryExtractor, ReadErrorsAreFailuresOfTheSystem) {
 
 TEST_F(EntryExtractor, OverwritesAnExistingFile) {
     WriteFile(dir / "out/X.BIN", tcBytes(5000, 9));
-    ASSERT_TRUE(Extract(Archive({ImplodedEntry("X.BIN", {1, 2, 3})}), 0));
+    ASSERT_TRUE(Extract(dir.Archive({ImplodedEntry("X.BIN", {1, 2, 3})}), 0));
     EXPECT_EQ(ReadFile(dir / "out/X.BIN"), (tcBytes{1, 2, 3}));
 }
 
@@ -230,7 +217,7 @@ TEST_F(EntryExtractor, IndexBeyondTheDirectoryReadsWhateverLiesThere) {
     // Record 2 of a two-entry directory overlaps entry 0's data: it is read as
     // a record all the same and its name refused.
     const std::string archive =
-        Archive({ImplodedEntry("A.BIN", PatternBytes(100, 1)), ImplodedEntry("B.BIN", {})});
+        dir.Archive({ImplodedEntry("A.BIN", PatternBytes(100, 1)), ImplodedEntry("B.BIN", {})});
     EXPECT_EQ(Extract(archive, 2).status, tcExtractStatus::Damaged);
     EXPECT_EQ(Extract(archive, 100000).status, tcExtractStatus::Damaged);
 }
@@ -267,23 +254,21 @@ TEST_F(EntryExtractor, ArchiveFaultsAreDamageFoundBeforeAnyOutput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir / "PACKED.DAT";
-        WriteFile(path, c.archive);
+        const std::string path = dir.Archive(c.archive);
         const tcExtractResult result = Extract(path, 0);
         EXPECT_EQ(result.status, tcExtractStatus::Damaged);
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         EXPECT_NE(result.cause.find(path), std::string::npos) << result.cause;
-        EXPECT_TRUE(fs::is_empty(Output()));
+        EXPECT_TRUE(fs::is_empty(dir.Output()));
         EXPECT_TRUE(host.calls.empty());
-        EXPECT_EQ(printed, "");
+        EXPECT_EQ(host.log.Text(), "");
     }
     for (const tcStoredName& name : StoredNames()) {
         if (name.plain) {
             continue;
         }
         SCOPED_TRACE(name.shown);
-        const std::string path = dir / "PACKED.DAT";
-        WriteFile(path, withRecord(3, name.stored, 33));
+        const std::string path = dir.Archive(withRecord(3, name.stored, 33));
         for (const tcExtractResult& result : {Extract(path, 0), TestEntry(path, 0, host)}) {
             EXPECT_EQ(result.status, tcExtractStatus::Damaged);
             EXPECT_NE(result.cause.find(
@@ -292,13 +277,13 @@ TEST_F(EntryExtractor, ArchiveFaultsAreDamageFoundBeforeAnyOutput) {
                       std::string::npos)
                 << result.cause;
         }
-        EXPECT_TRUE(fs::is_empty(Output()));
+        EXPECT_TRUE(fs::is_empty(dir.Output()));
         EXPECT_TRUE(host.calls.empty());
     }
 }
 
 TEST_F(EntryExtractor, ThirteenByteNameWithoutNulIsTakenWhole) {
-    ASSERT_TRUE(Extract(Archive({ImplodedEntry("ABCDEFGHI.BSA", {5})}), 0));
+    ASSERT_TRUE(Extract(dir.Archive({ImplodedEntry("ABCDEFGHI.BSA", {5})}), 0));
     EXPECT_EQ(ReadFile(dir / "out/ABCDEFGHI.BSA"), tcBytes{5});
 }
 
@@ -306,17 +291,16 @@ TEST_F(EntryExtractor, ThirteenByteNameWithoutNulIsTakenWhole) {
 TEST_F(EntryExtractor, EntryOneUnderEntryZerosNameIsRefused) {
     for (const char* name : {"ARCH3D.BSA", "arch3d.bsa", "Arch3D.Bsa"}) {
         SCOPED_TRACE(name);
-        const std::string archive = Archive(
+        const std::string archive = dir.Archive(
             {ImplodedEntry("ARCH3D.BSA", {1, 2}), ImplodedEntry(name, PatternBytes(300, 1))});
         ASSERT_TRUE(Extract(archive, 0));
-        host.calls.clear();
+        host.Clear();
         const std::string cause =
             "archive '" + archive + "' is damaged: entry 1 is stored as '" + name +
             "', which is not a plain file name: entry 0 has that name" + ADVICE;
-        testing::internal::CaptureStdout();
-        const tcExtractResult extracted = ExtractEntry(archive, Output(), 1, host);
+        const tcExtractResult extracted = ExtractEntry(archive, dir.Output(), 1, host);
         const tcExtractResult tested = TestEntry(archive, 1, host);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(host.log.Text(), "");
         for (const tcExtractResult& result : {extracted, tested}) {
             EXPECT_EQ(result.status, tcExtractStatus::Damaged);
             EXPECT_EQ(result.cause, cause);
@@ -324,12 +308,12 @@ TEST_F(EntryExtractor, EntryOneUnderEntryZerosNameIsRefused) {
         EXPECT_TRUE(host.calls.empty());
         EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), (tcBytes{1, 2}));
         fs::remove(dir / "out/ARCH3D.BSA");
-        EXPECT_TRUE(fs::is_empty(Output()));
+        EXPECT_TRUE(fs::is_empty(dir.Output()));
     }
 }
 
 TEST_F(EntryExtractor, FilesThatCannotBeOpened) {
-    const std::string archive = Archive({ImplodedEntry("X.BIN", {1})});
+    const std::string archive = dir.Archive({ImplodedEntry("X.BIN", {1})});
     struct {
         const char* name;
         std::string source;
@@ -337,20 +321,20 @@ TEST_F(EntryExtractor, FilesThatCannotBeOpened) {
         std::int32_t index;
         std::string cause;
     } const cases[] = {
-        {"MissingArchive", dir / "NOPE.DAT", Output(), 0, "cannot open archive"},
-        {"ArchiveIsAFolder", Output(), Output(), 0, Output()},
+        {"MissingArchive", dir / "NOPE.DAT", dir.Output(), 0, "cannot open archive"},
+        {"ArchiveIsAFolder", dir.Output(), dir.Output(), 0, dir.Output()},
         {"MissingFolder", archive, dir / "missing", 0,
          "cannot create '" + OutputPath(dir / "missing", "X.BIN") + "'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::internal::CaptureStdout();
+        host.Clear();
         const tcExtractResult result = ExtractEntry(c.source, c.folder, c.index, host);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(host.log.Text(), "");
         EXPECT_EQ(result.status, tcExtractStatus::Failed);
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         EXPECT_TRUE(host.calls.empty());
-        EXPECT_TRUE(fs::is_empty(Output()));
+        EXPECT_TRUE(fs::is_empty(dir.Output()));
     }
 }
 
@@ -387,16 +371,16 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
             data = Concat({data, Chunk(c.secondChunk)});
         }
         const std::string archive =
-            Archive({{"HALF.BIN", static_cast<std::int32_t>(2 * MIB), data}});
+            dir.Archive({{"HALF.BIN", static_cast<std::int32_t>(2 * MIB), data}});
         const tcExtractResult result = Extract(archive, 0);
         EXPECT_EQ(result.status, tcExtractStatus::Damaged);
         EXPECT_EQ(result.cause.rfind("HALF.BIN: the archive is damaged in chunk 2 of 2: ", 0), 0u)
             << result.cause;
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
-        const std::string part = OutputPath(Output(), "HALF.BIN.part");
+        const std::string part = OutputPath(dir.Output(), "HALF.BIN.part");
         const std::string end = "; what was expanded is kept in '" + part + "'" + ADVICE;
         EXPECT_TRUE(result.cause.ends_with(end)) << result.cause;
-        EXPECT_EQ(printed, std::string("Literal setting: 0\n") + c.printed);
+        EXPECT_EQ(host.log.Text(), std::string("Literal setting: 0\n") + c.printed);
         EXPECT_EQ(ReadFile(part), first);
         EXPECT_FALSE(fs::exists(dir / "out/HALF.BIN"));
         fs::remove(part);
@@ -406,12 +390,11 @@ TEST_F(EntryExtractor, DamagedChunkKeepsEverythingWrittenBefore) {
 
 TEST_F(EntryExtractor, TestEntryExpandsWithoutWriting) {
     const tcBytes content = PatternBytes(MIB + 10, 2);
-    const std::string archive = Archive({ImplodedEntry("X.BIN", content)});
-    testing::internal::CaptureStdout();
+    const std::string archive = dir.Archive({ImplodedEntry("X.BIN", content)});
     const tcExtractResult result = TestEntry(archive, 0, host);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Literal setting: 0\nLiteral setting: 0\n");
+    EXPECT_EQ(host.log.Text(), "Literal setting: 0\nLiteral setting: 0\n");
     EXPECT_TRUE(result) << result.cause;
-    EXPECT_TRUE(fs::is_empty(Output()));
+    EXPECT_TRUE(fs::is_empty(dir.Output()));
     EXPECT_EQ(host.calls.back(), "SetProgressPos 1048586");
 }
 

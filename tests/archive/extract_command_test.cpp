@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/support/archive_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tools/implode/archive_builder.h"
@@ -30,49 +31,35 @@ public:
 
 class ExtractCommand : public testing::Test {
 protected:
-    void SetUp() override { fs::create_directory(Output()); }
-    std::string Output() const { return dir / "out"; }
-    std::string Archive(const std::vector<tcEntrySpec>& entries) const {
-        const std::string path = dir / "PACKED.DAT";
-        WriteFile(path, BuildArchive(entries));
-        return path;
-    }
     std::string GoodArchive() const {
-        return Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd),
-                        ImplodedEntry("IGNORED.BIN", {1})});
-    }
-    tcExtractResult Run(tcRecordingHost& host) {
-        testing::internal::CaptureStdout();
-        tcExtractResult result = OnExtract(host);
-        printed = testing::internal::GetCapturedStdout();
-        return result;
+        return dir.Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd),
+                            ImplodedEntry("IGNORED.BIN", {1})});
     }
 
-    tcTempDir dir;
+    tcArchiveFolder dir;
     tcBytes arch = PatternBytes(0x100000 + 300, 11);
     tcBytes snd = PatternBytes(4000, 12);
-    std::string printed;
 };
 
 TEST_F(ExtractCommand, MissingPathsWarnAndTouchNothing) {
     const std::pair<std::string, std::string> cases[] = {{"", ""}, {"PACKED.DAT", ""}, {"", "out"}};
     for (const auto& [source, folder] : cases) {
         tcRecordingHost host(source, folder);
-        EXPECT_EQ(Run(host).status, tcExtractStatus::MissingPaths);
+        EXPECT_EQ(OnExtract(host).status, tcExtractStatus::MissingPaths);
         EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", MISSING}));
     }
 }
 
 TEST_F(ExtractCommand, BlankPathsCountAsGiven) {
     tcRecordingHost host(" ", " ");
-    EXPECT_EQ(Run(host).status, tcExtractStatus::Failed);
+    EXPECT_EQ(OnExtract(host).status, tcExtractStatus::Failed);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,
                                                     "EnableClose on"}));
 }
 
 TEST_F(ExtractCommand, ExtractsBothEntriesAndResetsTheProgress) {
-    tcRecordingHost host(GoodArchive(), Output());
-    const tcExtractResult result = Run(host);
+    tcRecordingHost host(GoodArchive(), dir.Output());
+    const tcExtractResult result = OnExtract(host);
     ASSERT_TRUE(result) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
@@ -83,16 +70,16 @@ TEST_F(ExtractCommand, ExtractsBothEntriesAndResetsTheProgress) {
                                         "SetProgressPos 1048876", "ShowFileName DAGGER.SND",
                                         "SetProgressRange 4000", "SetProgressPos 4000",
                                         "SetProgressPos 0", "ShowFileName ", "EnableClose on"}));
-    EXPECT_EQ(printed, "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
+    EXPECT_EQ(host.log.Text(), "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n");
 }
 
 TEST_F(ExtractCommand, SecondRunOverwritesBothFiles) {
-    tcRecordingHost host(GoodArchive(), Output());
-    ASSERT_TRUE(Run(host));
+    tcRecordingHost host(GoodArchive(), dir.Output());
+    ASSERT_TRUE(OnExtract(host));
     arch = PatternBytes(700, 21);
     snd = PatternBytes(800, 22);
-    host = tcRecordingHost(GoodArchive(), Output());
-    ASSERT_TRUE(Run(host));
+    host = tcRecordingHost(GoodArchive(), dir.Output());
+    ASSERT_TRUE(OnExtract(host));
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
 }
@@ -100,12 +87,12 @@ TEST_F(ExtractCommand, SecondRunOverwritesBothFiles) {
 TEST_F(ExtractCommand, FailureOfEntryZeroSkipsEntryOne) {
     WriteFile(dir / "file", {1});
     const std::pair<std::string, std::string> cases[] = {
-        {dir / "NOPE.DAT", Output()},       // missing archive
+        {dir / "NOPE.DAT", dir.Output()},   // missing archive
         {GoodArchive(), dir / "file/made"}, // a folder that cannot be made
     };
     for (const auto& [source, folder] : cases) {
         tcRecordingHost host(source, folder);
-        EXPECT_EQ(Run(host).status, tcExtractStatus::Failed);
+        EXPECT_EQ(OnExtract(host).status, tcExtractStatus::Failed);
         EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,
                                                         "EnableClose on"}));
         EXPECT_FALSE(fs::exists(folder + "/DAGGER.SND"));
@@ -144,12 +131,12 @@ TEST_F(ExtractCommand, MissingFolderIsMadeForAnArchiveWithADirectory) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(dir / "PACKED.DAT");
+        fs::remove(dir.ArchivePath());
         if (c.archive) {
-            WriteFile(dir / "PACKED.DAT", *c.archive);
+            dir.Archive(*c.archive);
         }
-        tcRecordingHost host(dir / "PACKED.DAT", dir / c.folder);
-        const tcExtractResult result = Run(host);
+        tcRecordingHost host(dir.ArchivePath(), dir / c.folder);
+        const tcExtractResult result = OnExtract(host);
         EXPECT_EQ(result.status, c.status) << result.cause;
         EXPECT_EQ(result.cause.rfind(c.cause, 0), 0u) << result.cause;
         const bool extracted = c.status == tcExtractStatus::Extracted;
@@ -165,9 +152,10 @@ TEST_F(ExtractCommand, MissingFolderIsMadeForAnArchiveWithADirectory) {
 }
 
 TEST_F(ExtractCommand, FailureOfEntryOneKeepsEntryZero) {
-    tcRecordingHost host(Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("../SND", snd)}),
-                         Output());
-    const tcExtractResult result = Run(host);
+    tcRecordingHost host(
+        dir.Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("../SND", snd)}),
+        dir.Output());
+    const tcExtractResult result = OnExtract(host);
     EXPECT_EQ(result.status, tcExtractStatus::Damaged);
     EXPECT_NE(result.cause.find("'../SND'"), std::string::npos) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
@@ -181,12 +169,12 @@ TEST_F(ExtractCommand, DamagedArchiveIsAFailureTheConsoleCanTellApart) {
     tcBytes data = ImplodeEntry({0}, 4);
     const tcBytes bad = Chunk({0x00, 0x0C});
     data.insert(data.end(), bad.begin(), bad.end());
-    tcRecordingHost host(Archive({ImplodedEntry("ARCH3D.BSA", arch), {"DAGGER.SND", 2, data}}),
-                         Output());
-    const tcExtractResult result = Run(host);
+    tcRecordingHost host(dir.Archive({ImplodedEntry("ARCH3D.BSA", arch), {"DAGGER.SND", 2, data}}),
+                         dir.Output());
+    const tcExtractResult result = OnExtract(host);
     EXPECT_EQ(result.status, tcExtractStatus::Damaged);
-    EXPECT_EQ(printed, "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n"
-                       "Literal setting: 0\nError: Bad second header byte.\n");
+    EXPECT_EQ(host.log.Text(), "Literal setting: 0\nLiteral setting: 0\nLiteral setting: 0\n"
+                               "Literal setting: 0\nError: Bad second header byte.\n");
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND.part"), tcBytes{0});
     EXPECT_FALSE(fs::exists(dir / "out/DAGGER.SND"));
     EXPECT_EQ(host.calls.end()[-2], FAILED);
@@ -230,20 +218,19 @@ TEST_F(ExtractCommand, TwoThreadsShowWhatOneShows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string archive = Archive(c.entries);
+        const std::string archive = dir.Archive(c.entries);
         struct {
             std::vector<std::string> calls;
             tcExtractResult result;
             std::vector<std::pair<std::string, tcBytes>> files;
         } runs[2];
         for (const tcThreads threads : {tcThreads::One, tcThreads::Two}) {
-            fs::remove_all(Output());
-            fs::create_directory(Output());
-            tcLoggingHost host(archive, Output());
+            dir.ClearOutput();
+            tcLoggingHost host(archive, dir.Output());
             auto& run = runs[threads == tcThreads::Two];
             run.result = OnExtract(host, threads);
             run.calls = host.calls;
-            run.files = filesIn(Output());
+            run.files = filesIn(dir.Output());
         }
         EXPECT_EQ(runs[1].calls, runs[0].calls);
         EXPECT_EQ(runs[1].result.status, runs[0].result.status);

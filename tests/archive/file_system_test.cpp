@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "archive/entry_extractor.h"
+#include "tests/support/archive_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/tmpfs.h"
@@ -29,23 +30,17 @@ const std::string FAILED =
 
 class FileSystem : public testing::Test {
 protected:
-    void SetUp() override { fs::create_directory(Output()); }
-    std::string Output() const { return dir / "out"; }
-    std::string Archive() const {
-        const std::string path = dir / "PACKED.DAT";
-        WriteFile(path, BuildArchive({ImplodedEntry("ARCH3D.BSA", arch, 4),
-                                      ImplodedEntry("DAGGER.SND", snd, 5)}));
-        return path;
-    }
     tcExtractResult Run(const std::string& source, const std::string& folder) {
         host = tcRecordingHost(source, folder);
-        testing::internal::CaptureStdout();
-        tcExtractResult result = OnExtract(host);
-        testing::internal::GetCapturedStdout();
-        return result;
+        return OnExtract(host);
+    }
+    // Writes PACKED.DAT with both entries.
+    std::string Archive() const {
+        return dir.Archive(
+            {ImplodedEntry("ARCH3D.BSA", arch, 4), ImplodedEntry("DAGGER.SND", snd, 5)});
     }
 
-    tcTempDir dir;
+    tcArchiveFolder dir;
     tcRecordingHost host;
     tcBytes arch = NoiseBytes(20000, 51);
     tcBytes snd = PatternBytes(300000, 52);
@@ -66,9 +61,9 @@ TEST_F(FileSystem, OpenFaultsNameTheFileAndKeepEarlierOutput) {
         std::string folder;
         std::string cause;
     } const cases[] = {
-        {"ArchiveDoesNotExist", dir / "NOPE.DAT", Output(),
+        {"ArchiveDoesNotExist", dir / "NOPE.DAT", dir.Output(),
          "cannot open archive '" + dir / "NOPE.DAT" + "': " + std::strerror(ENOENT)},
-        {"ArchiveIsADirectory", folderAsArchive, Output(),
+        {"ArchiveIsADirectory", folderAsArchive, dir.Output(),
          "cannot open archive '" + folderAsArchive + "': it is a folder"},
         {"OutputFolderIsAFile", archive, plainFile,
          "cannot create '" + plainFile + "/ARCH3D.BSA': " + std::strerror(ENOTDIR)},
@@ -94,7 +89,7 @@ TEST_F(FileSystem, OpenFaultsNameTheFileAndKeepEarlierOutput) {
 // file that was opened.
 TEST_F(FileSystem, NothingReplacesTheArchive) {
     const fs::path real = dir.Path() / "real";
-    const fs::path out = Output();
+    const fs::path out = dir.Output();
     fs::create_directory(real);
     struct {
         const char* name;
@@ -137,7 +132,7 @@ TEST_F(FileSystem, NothingReplacesTheArchive) {
         const fs::path file = c.home / "PACKED.DAT";
         WriteFile(file, packed);
         const std::string named = c.place();
-        const tcExtractResult result = Run(named, Output());
+        const tcExtractResult result = Run(named, dir.Output());
         EXPECT_EQ(result.status, c.status) << result.cause;
         EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         EXPECT_EQ(ReadFile(file), packed);
@@ -158,7 +153,7 @@ TEST_F(FileSystem, EntryOneIsReadFromTheFileThatWasOpened) {
     // Entry 0's file replaces the link that leads to the archive.
     fs::create_symlink(elsewhere / "PACKED.DAT", dir / "out/ARCH3D.BSA");
     fs::create_symlink(dir / "out/ARCH3D.BSA", dir / "NAMED.DAT");
-    const tcExtractResult result = Run(dir / "NAMED.DAT", Output());
+    const tcExtractResult result = Run(dir / "NAMED.DAT", dir.Output());
     ASSERT_TRUE(result) << result.cause;
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
@@ -168,7 +163,7 @@ TEST_F(FileSystem, EntryOneIsReadFromTheFileThatWasOpened) {
 TEST_F(FileSystem, OutputNameThatIsADirectoryIsLeftAlone) {
     fs::create_directory(dir / "out/DAGGER.SND");
     WriteFile(dir / "out/DAGGER.SND/inside", {1, 2});
-    const tcExtractResult result = Run(Archive(), Output());
+    const tcExtractResult result = Run(Archive(), dir.Output());
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
     EXPECT_EQ(result.cause,
               "cannot create '" + dir / "out/DAGGER.SND" + "': " + std::strerror(EISDIR));
@@ -180,10 +175,10 @@ TEST_F(FileSystem, OutputNameThatIsADirectoryIsLeftAlone) {
 // made, with both figures, and entry 0 stays whole.
 TEST_F(FileSystem, NoRoomIsFoundBeforeTheFileIsMade) {
     std::optional<tcTmpfs> disk;
-    if (const auto reason = tcTmpfs::Mount(Output(), 96 * 1024, disk)) {
+    if (const auto reason = tcTmpfs::Mount(dir.Output(), 96 * 1024, disk)) {
         GTEST_SKIP() << *reason;
     }
-    const tcExtractResult result = Run(Archive(), Output());
+    const tcExtractResult result = Run(Archive(), dir.Output());
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
     const std::string start = "no room for '" + dir / "out/DAGGER.SND" +
                               "': it needs 300000 bytes and the file system has ";
@@ -201,18 +196,14 @@ TEST_F(FileSystem, NoRoomIsFoundBeforeTheFileIsMade) {
 // and the .part file goes.
 TEST_F(FileSystem, FullDiskKeepsTheOldFile) {
     std::optional<tcTmpfs> disk;
-    if (const auto reason = tcTmpfs::Mount(Output(), 96 * 1024, disk)) {
+    if (const auto reason = tcTmpfs::Mount(dir.Output(), 96 * 1024, disk)) {
         GTEST_SKIP() << *reason;
     }
     const tcBytes earlier = {'o', 'l', 'd'};
     WriteFile(dir / "out/DAGGER.SND", earlier);
-    const std::string archive = dir / "PACKED.DAT";
     tcEntrySpec small = ImplodedEntry("DAGGER.SND", snd, 5);
     small.unpackedSize = 1000;
-    WriteFile(archive, BuildArchive({small}));
-    testing::internal::CaptureStdout();
-    const tcExtractResult result = ExtractEntry(archive, Output(), 0, host);
-    testing::internal::GetCapturedStdout();
+    const tcExtractResult result = ExtractEntry(dir.Archive({small}), dir.Output(), 0, host);
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
     EXPECT_EQ(result.cause,
               "cannot write '" + dir / "out/DAGGER.SND" + "': " + std::strerror(ENOSPC));
@@ -228,7 +219,7 @@ TEST_F(FileSystem, ReadOnlyFolderKeepsTheOldFile) {
     std::optional<tcTmpfs> mount;
     std::string reason;
     if (::geteuid() == 0) {
-        if (const auto refused = tcTmpfs::Mount(Output(), 64 * 1024, mount)) {
+        if (const auto refused = tcTmpfs::Mount(dir.Output(), 64 * 1024, mount)) {
             GTEST_SKIP() << *refused << "; as root nothing else makes a folder read-only";
         }
         WriteFile(dir / "out/ARCH3D.BSA", earlier);
@@ -237,10 +228,10 @@ TEST_F(FileSystem, ReadOnlyFolderKeepsTheOldFile) {
     } else {
         WriteFile(dir / "out/ARCH3D.BSA", earlier);
         fs::permissions(dir / "out/ARCH3D.BSA", fs::perms::owner_read);
-        fs::permissions(Output(), fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(dir.Output(), fs::perms::owner_read | fs::perms::owner_exec);
         reason = std::strerror(EACCES);
     }
-    const tcExtractResult result = Run(Archive(), Output());
+    const tcExtractResult result = Run(Archive(), dir.Output());
     EXPECT_EQ(result.status, tcExtractStatus::Failed);
     EXPECT_EQ(result.cause, "cannot create '" + dir / "out/ARCH3D.BSA" + "': " + reason);
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), earlier);
@@ -248,7 +239,7 @@ TEST_F(FileSystem, ReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"FetchPaths", "EnableClose off", FAILED,
                                                     "EnableClose on"}));
     if (!mount) {
-        fs::permissions(Output(), fs::perms::owner_all);
+        fs::permissions(dir.Output(), fs::perms::owner_all);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include "archive/extract_command.h"
 #include "output/output_folder.h"
+#include "tests/support/archive_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tools/implode/archive_builder.h"
@@ -26,12 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class tcQuietHost : public tcRecordingHost {
-public:
-    using tcRecordingHost::tcRecordingHost;
-    tcDecoderLog& DecoderLog() override { return SilentLog(); }
-};
 
 // What the child tells the parent through its pipe.
 constexpr char STARTED = 's';
@@ -56,7 +51,7 @@ constexpr char NOT_EXTRACTED = 'n';
     OutputSeams().noNamelessFiles = true;
     RemoveFilesOnInterrupt();
     ssize_t ignored = ::write(report, &STARTED, 1);
-    tcQuietHost host(archive, out);
+    tcRecordingHost host(archive, out);
     const bool extracted = static_cast<bool>(OnExtract(host, tcThreads::Two));
     ignored = ::write(report, extracted ? &EXTRACTED : &NOT_EXTRACTED, 1);
     (void)ignored;
@@ -68,14 +63,11 @@ constexpr char NOT_EXTRACTED = 'n';
 class Interrupt : public testing::Test {
 protected:
     void SetUp() override {
-        WriteFile(archive, BuildArchive({ImplodedEntry("ARCH3D.BSA", arch),
-                                         ImplodedEntry("DAGGER.SND", snd)}));
+        dir.Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd)});
     }
-    std::string Output() const { return dir / "out"; }
     // The folder as a run finds it: an earlier DAGGER.SND.
     void FreshOutput() const {
-        fs::remove_all(Output());
-        fs::create_directory(Output());
+        dir.ClearOutput();
         WriteFile(dir / "out/DAGGER.SND", OLD);
     }
 
@@ -93,7 +85,7 @@ protected:
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
-            RunChild(archive, Output(), fds[1]);
+            RunChild(archive, dir.Output(), fds[1]);
         }
         ::close(fds[1]);
         char told = 0;
@@ -127,7 +119,7 @@ protected:
     // Every name, with what it holds: whole, as before, or anything else.
     std::vector<std::string> Left() const {
         std::vector<std::string> left;
-        for (const fs::directory_entry& file : fs::directory_iterator(Output())) {
+        for (const fs::directory_entry& file : fs::directory_iterator(dir.Output())) {
             const std::string name = file.path().filename().string();
             const tcBytes bytes = ReadFile(file.path());
             const bool whole = (name == "ARCH3D.BSA" && bytes == arch) ||
@@ -139,8 +131,8 @@ protected:
     }
 
     const tcBytes OLD = {'o', 'l', 'd'};
-    tcTempDir dir;
-    const std::string archive = dir / "PACKED.DAT";
+    tcArchiveFolder dir;
+    const std::string archive = dir.ArchivePath();
     const tcBytes arch = PatternBytes(3 * 0x100000, 95);
     const tcBytes snd = PatternBytes(2 * 0x100000 + 500, 96);
 };
@@ -188,7 +180,7 @@ TEST_F(Interrupt, FileSizeLimitIsAFailedWrite) {
         ::signal(SIGXFSZ, SIG_DFL);
         OutputSeams().noNamelessFiles = true;
         RemoveFilesOnInterrupt();
-        tcQuietHost host(archive, Output());
+        tcRecordingHost host(archive, dir.Output());
         const tcExtractResult result = OnExtract(host, tcThreads::One);
         const bool told = result.status == tcExtractStatus::Failed &&
                           result.cause.find(std::strerror(EFBIG)) != std::string::npos;

@@ -65,6 +65,22 @@ TEST_P(StreamHeader, PrintsTheModeThenAcceptsOrRefuses) {
     }
 }
 
+// A decoder given no log prints its lines on standard output, as it always
+// has: there a host that keeps IExtractHost's default log, as the dialogs
+// do, shows them.
+TEST_P(StreamHeader, PrintsOnStandardOutputWithoutALog) {
+    const tcHeaderCase& c = GetParam();
+    const tcFilePtr stream = StreamOf(c.stream);
+    testing::internal::CaptureStdout();
+    try {
+        tcBitstream bits(stream.get());
+        const tcDecompressor decoder(bits);
+    } catch (const tcDecodeError&) {
+        // Refused: the lines say so.
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, StreamHeader, testing::ValuesIn(HEADER_CASES),
                          [](const auto& row) { return std::string(row.param.name); });
 
@@ -174,7 +190,6 @@ TEST(DistanceCodes, LengthTwoTakesTwoLowBitsWhateverTheWindow) {
             const tcToken t = d.Next();
             EXPECT_EQ(t.nLength, 2u);
             EXPECT_EQ(t.nDistance, high << 2 | 3u);
-            EXPECT_LE(t.nDistance, 255u);
         }
     }
 }

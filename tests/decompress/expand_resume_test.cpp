@@ -10,6 +10,7 @@
 
 #include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
+#include "tests/support/random_tokens.h"
 #include "tools/implode/implode_writer.h"
 
 namespace {
@@ -19,24 +20,16 @@ namespace {
 // stream position must match the byte-by-byte expansion.
 TEST(ExpandInSeveralCalls, MatchesTheByteByByteWindow) {
     std::mt19937 engine(77);
-    auto random = [&] { return static_cast<std::uint32_t>(engine()); };
     for (std::uint8_t dictionaryBits = 4; dictionaryBits <= 6; ++dictionaryBits) {
         const std::uint32_t window = 1u << (dictionaryBits + 6);
         for (int round = 0; round < 10; ++round) {
             tcImplodeWriter writer(dictionaryBits);
-            for (int token = 0; token < 400; ++token) {
-                if (random() % 3 == 0) {
-                    writer.Literal(static_cast<std::uint8_t>(random()));
-                } else {
-                    const std::uint32_t length = 2 + random() % 517;
-                    writer.Copy(length, random() % (length == 2 ? 256 : window));
-                }
-            }
+            PutRandomTokens(writer, dictionaryBits, 400, engine);
             writer.EndOfStream();
             tcTokenByTokenExpander reference(writer.Bytes());
             tcDecoderOver expander(writer.Bytes());
             for (int call = 0; call < 6; ++call) {
-                const std::uint32_t limit = 1 + random() % (2 * window);
+                const auto limit = static_cast<std::uint32_t>(1 + engine() % (2 * window));
                 ASSERT_EQ(expander.Expand(limit), reference.Expand(limit))
                     << "window " << window << ", round " << round << ", call " << call;
                 ASSERT_EQ(expander.Decoder().WindowPos(), reference.WindowPos());

@@ -8,6 +8,7 @@
 
 #include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
+#include "tests/support/random_tokens.h"
 #include "tests/support/token_meaning.h"
 #include "tools/implode/implode_writer.h"
 
@@ -160,23 +161,13 @@ TEST(ExpandCopies, ReachingBeforeTheChunkGivesZeros) {
 // with limits that cut them anywhere.
 TEST(ExpandCopies, RandomStreamsMatchTheByteByByteMeaning) {
     std::mt19937 engine(2024);
-    auto random = [&] { return static_cast<std::uint32_t>(engine()); };
     for (std::uint8_t dictionaryBits = 4; dictionaryBits <= 6; ++dictionaryBits) {
-        const std::uint32_t window = 1u << (dictionaryBits + 6);
         for (int round = 0; round < 20; ++round) {
             tcTokenScript script{tcImplodeWriter(dictionaryBits), {}};
-            for (int token = 0; token < 300; ++token) {
-                if (random() % 3 == 0) {
-                    script.Literal(static_cast<std::uint8_t>(random()));
-                } else {
-                    const std::uint32_t length = 2 + random() % 517;
-                    const std::uint32_t reach = length == 2 ? 256 : window;
-                    script.Copy(length, random() % reach);
-                }
-            }
+            PutRandomTokens(script, dictionaryBits, 300, engine);
             const tcBytes stream = script.Stream();
             const tcBytes& all = script.reference.Out();
-            const auto limit = static_cast<std::uint32_t>(1 + random() % all.size());
+            const auto limit = static_cast<std::uint32_t>(1 + engine() % all.size());
             EXPECT_EQ(ExpandStream(stream, 0x100000).output, all);
             EXPECT_EQ(ExpandStream(stream, limit).output,
                       tcBytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(limit)));

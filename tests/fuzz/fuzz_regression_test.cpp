@@ -44,10 +44,7 @@ TEST(FuzzChecks, ChunkInputs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::internal::CaptureStdout();
-        const std::string problem = CheckChunkInput(c.input.data(), c.input.size());
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(problem, "");
+        EXPECT_EQ(CheckChunkInput(c.input.data(), c.input.size()), "");
     }
 }
 
@@ -76,10 +73,7 @@ TEST(FuzzChecks, ArchiveInputs) {
     const tcArchiveScratch scratch;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::internal::CaptureStdout();
-        const std::string problem = CheckArchiveInput(scratch, c.input.data(), c.input.size());
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(problem, "");
+        EXPECT_EQ(CheckArchiveInput(scratch, c.input.data(), c.input.size()), "");
     }
 }
 

@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "archive/entry_extractor.h"
+#include "tests/support/archive_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tools/implode/archive_builder.h"
@@ -28,11 +27,8 @@ const tcBytes EARLIER = {'o', 'l', 'd'};
 
 class OutputFile : public testing::Test {
 public:
-    void SetUp() override {
-        fs::create_directory(Output());
-        fs::create_directory(Elsewhere());
-    }
-    fs::path Output() const { return dir.Path() / "out"; }
+    void SetUp() override { fs::create_directory(Elsewhere()); }
+    fs::path Output() const { return dir.Output(); }
     fs::path Elsewhere() const { return dir.Path() / "elsewhere"; }
     fs::path Final() const { return Output() / "ARCH3D.BSA"; }
 
@@ -45,16 +41,11 @@ public:
             entry.data.insert(entry.data.end(), bad.begin(), bad.end());
             entry.unpackedSize += 10;
         }
-        const std::string archive = dir / "PACKED.DAT";
-        WriteFile(archive, BuildArchive({entry}));
-        testing::internal::CaptureStdout();
-        tcExtractResult result = ExtractEntry(archive, Output().string(), 0, host);
-        testing::internal::GetCapturedStdout();
-        return result;
+        return ExtractEntry(dir.Archive({entry}), dir.Output(), 0, host);
     }
 
 protected:
-    tcTempDir dir;
+    tcArchiveFolder dir;
     tcRecordingHost host;
     tcBytes content = PatternBytes(5000, 71);
 };
@@ -94,9 +85,8 @@ TEST_F(OutputFile, ReplacesWhatIsThereOnlyWhenWholeAndNeverFollowsIt) {
     for (const auto& c : cases) {
         for (const bool damaged : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (damaged ? ", damaged" : ", sound"));
-            fs::remove_all(Output());
+            dir.ClearOutput();
             fs::remove_all(Elsewhere());
-            fs::create_directory(Output());
             fs::create_directory(Elsewhere());
             c.make(*this);
             const fs::file_type before = fs::symlink_status(Final()).type();
@@ -166,12 +156,7 @@ TEST_F(OutputFile, EarlierPartFilesGiveWay) {
 
     ASSERT_TRUE(Extract(false));
     EXPECT_EQ(ReadFile(Final()), content);
-    std::vector<std::string> left;
-    for (const fs::directory_entry& file : fs::directory_iterator(Output())) {
-        left.push_back(file.path().filename().string());
-    }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left,
+    EXPECT_EQ(dir.OutputNames(),
               (std::vector<std::string>{"ARCH3D.BSA", "ARCH3D.BSA.1.part", "ARCH3D.BSA.2.part"}));
 }
 

@@ -4,26 +4,11 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "decompress/decoder_log.h"
 #include "decompress/decompressor.h"
 #include "tests/support/files.h"
+#include "tests/support/lines_log.h"
 #include "tests/support/token_meaning.h"
-
-// Collects a decoder's lines, each with the line end that standard output
-// would have given it.
-class tcLinesLog : public tcDecoderLog {
-public:
-    void Line(std::string_view line) override {
-        m_text.append(line);
-        m_text += '\n';
-    }
-    const std::string& Text() const { return m_text; }
-
-private:
-    std::string m_text;
-};
 
 // A decoder over given bytes, held in a temporary file, or over a stream the
 // caller owns; its lines go to Lines(), never to standard output.

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "archive/extract_host.h"
+#include "tests/support/lines_log.h"
 
 // Plays the window: answers FetchPaths with the paths it was given and
-// records every call as one line, such as "SetProgressPos 1048576".
+// records every call as one line, such as "SetProgressPos 1048576". The
+// decoders' lines go to `log`, never to standard output.
 class tcRecordingHost : public IExtractHost {
 public:
     tcRecordingHost() = default;
@@ -20,8 +22,16 @@ public:
     void EnableClose(bool on) override;
     void ShowWarning(std::string_view text, std::string_view caption,
                      std::string_view details) override;
+    tcDecoderLog& DecoderLog() override { return log; }
+
+    // Forgets the calls and the lines so far.
+    void Clear() {
+        calls.clear();
+        log.Clear();
+    }
 
     std::vector<std::string> calls;
+    tcLinesLog log;
 
 private:
     tcExtractPaths m_paths;

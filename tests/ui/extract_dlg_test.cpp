@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "archive/extract_command.h"
+#include "tests/support/archive_folder.h"
 #include "tests/support/files.h"
 #include "tests/ui/fake_window.h"
 #include "text_and_paths/utf8_path.h"
@@ -325,21 +326,12 @@ TEST(ExtractDialogFocus, LeavingTheArchiveFieldFillsAFreeFolderField) {
 
 class ExtractRun : public ExtractDialog {
 protected:
-    void SetUp() override { fs::create_directory(Output()); }
-    std::string Output() const { return dir / "out"; }
-    std::string Archive(const std::vector<tcEntrySpec>& entries) const {
-        const std::string path = dir / "PACKED.DAT";
-        WriteFile(path, BuildArchive(entries));
-        return path;
-    }
     // Types both paths, presses Extract and then Close.
     int Extract(const std::string& source, const std::string& folder) {
         return Run([&](tcFakeWindow& window) {
             window.Type(IDC_SOURCE_PATH, source);
             window.Type(IDC_OUTPUT_FOLDER, folder);
-            testing::internal::CaptureStdout();
             dialog.OnCommand(IDOK);
-            printed = testing::internal::GetCapturedStdout();
             EXPECT_FALSE(window.result) << "Extract ended the dialog";
             after = window.Controls();
             details = window.lastWarningDetails;
@@ -352,18 +344,17 @@ protected:
         return {init + 1, windows.log.end()};
     }
 
-    tcTempDir dir;
+    tcArchiveFolder dir;
     tcBytes arch = PatternBytes(0x100000 + 300, 31);
     tcBytes snd = PatternBytes(5000, 32);
-    std::string printed;
     std::map<int, tcFakeControl> after; // the controls as Extract left them
     std::string details;                // of the last warning box
 };
 
 TEST_F(ExtractRun, ExtractsBothFilesWithCloseDisabledMeanwhile) {
     EXPECT_EQ(
-        Extract(Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd)}),
-                Output()),
+        Extract(dir.Archive({ImplodedEntry("ARCH3D.BSA", arch), ImplodedEntry("DAGGER.SND", snd)}),
+                dir.Output()),
         IDCANCEL);
     EXPECT_EQ(ReadFile(dir / "out/ARCH3D.BSA"), arch);
     EXPECT_EQ(ReadFile(dir / "out/DAGGER.SND"), snd);
@@ -372,7 +363,7 @@ TEST_F(ExtractRun, ExtractsBothFilesWithCloseDisabledMeanwhile) {
     EXPECT_EQ(after.at(IDC_PROGRESS).high, 5000);
     EXPECT_EQ(after.at(IDC_FILE_PROGRESS).text, "");
     EXPECT_TRUE(after.at(IDCANCEL).enabled);
-    EXPECT_EQ(after.at(IDC_OUTPUT_FOLDER).text, Output());
+    EXPECT_EQ(after.at(IDC_OUTPUT_FOLDER).text, dir.Output());
 }
 
 TEST_F(ExtractRun, MissingPathsWarnWithoutTouchingClose) {
@@ -385,15 +376,19 @@ TEST_F(ExtractRun, MissingPathsWarnWithoutTouchingClose) {
 }
 
 TEST_F(ExtractRun, FailureWarnsWhileCloseIsStillDisabled) {
-    Extract(dir / "NOPE.DAT", Output());
+    Extract(dir / "NOPE.DAT", dir.Output());
     EXPECT_EQ(RunLog(),
               (std::vector<std::string>{"Enable 2 off", FAILED, "Enable 2 on", "EndDialog 2"}));
 }
 
+// The dialog keeps the decoders' default log: their lines, the error's
+// among them, go to standard output, for a terminal that started it.
 TEST_F(ExtractRun, DamagedArchiveWarnsAndTheDialogStaysOpen) {
     const tcBytes bad = Chunk({0x00, 0x0C});
-    Extract(Archive({{"ARCH3D.BSA", 1, bad}, ImplodedEntry("DAGGER.SND", snd)}), Output());
-    EXPECT_EQ(printed, "Literal setting: 0\nError: Bad second header byte.\n");
+    testing::internal::CaptureStdout();
+    Extract(dir.Archive({{"ARCH3D.BSA", 1, bad}, ImplodedEntry("DAGGER.SND", snd)}), dir.Output());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Literal setting: 0\nError: Bad second header byte.\n");
     EXPECT_NE(details.find("Bad second header byte"), std::string::npos) << details;
     EXPECT_EQ(RunLog(),
               (std::vector<std::string>{"Enable 2 off", FAILED, "Enable 2 on", "EndDialog 2"}));
@@ -424,13 +419,12 @@ TEST_F(ExtractRun, RefusalsOfTheOutputLayerWarn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(Output());
-        fs::create_directory(Output());
+        dir.ClearOutput();
         if (c.folderUnderTheName) {
-            fs::create_directory(fs::path(Output()) / c.folderUnderTheName);
+            fs::create_directory(fs::path(dir.Output()) / c.folderUnderTheName);
         }
         windows.log.clear();
-        Extract(Archive(c.entries), Output());
+        Extract(dir.Archive(c.entries), dir.Output());
         EXPECT_EQ(RunLog(),
                   (std::vector<std::string>{"Enable 2 off", FAILED, "Enable 2 on", "EndDialog 2"}));
         EXPECT_EQ(after.at(IDC_FILE_PROGRESS).text, c.label);
@@ -490,9 +484,7 @@ TEST(ExtractDialogRows, WhatThePlayerIsToldAndWhatIsWritten) {
             if (!c.typed.empty()) {
                 window.Type(IDC_OUTPUT_FOLDER, c.typed);
             }
-            testing::internal::CaptureStdout();
             taking.OnCommand(IDOK);
-            testing::internal::GetCapturedStdout();
             details = window.lastWarningDetails;
             taking.OnCommand(IDCANCEL);
         });

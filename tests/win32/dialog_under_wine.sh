@@ -123,11 +123,10 @@ focus() {
     wait_for 15 timeout 5 xdotool windowfocus --sync "$window" || fail "cannot focus '$1'"
 }
 
-# shot NAME: a screenshot for people to look at; nothing checks it. A window
-# that has just taken the focus may not have painted yet, and nothing tells
-# when it has, so the shot comes a moment later.
+# shot NAME: a screenshot for people to look at; nothing checks it, so no
+# step waits for it: a window that has just taken the focus may show in it
+# before it has painted.
 shot() {
-    sleep 0.5
     import -window root "$shots/$1.png"
 }
 
