@@ -19,6 +19,7 @@
 #include "archive/extract_command.h"
 #include "output/output_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/folder_listing.h"
 #include "tests/support/recording_host.h"
 #include "text_and_paths/utf8_path.h"
 #include "tools/implode/archive_builder.h"
@@ -203,47 +204,18 @@ const std::vector<tcRow>& Rows() {
     return rows;
 }
 
-struct tcVariant {
-    const char* name;
-    tcThreads threads;
-    bool nameless; // else the pending files have names of their own
-};
-
-constexpr tcVariant VARIANTS[] = {
-    {"OneThread_Nameless", tcThreads::One, true},
-    {"OneThread_OwnNames", tcThreads::One, false},
-    {"TwoThreads_Nameless", tcThreads::Two, true},
-    {"TwoThreads_OwnNames", tcThreads::Two, false},
-};
-
 // The rows with each variant they apply to.
 std::vector<std::pair<std::size_t, std::size_t>> Cases() {
     std::vector<std::pair<std::size_t, std::size_t>> cases;
     for (std::size_t row = 0; row < Rows().size(); ++row) {
-        for (std::size_t variant = 0; variant < std::size(VARIANTS); ++variant) {
-            if (!Rows()[row].aheadOnly || VARIANTS[variant].threads == tcThreads::Two) {
+        for (std::size_t variant = 0; variant < std::size(RUN_VARIANTS); ++variant) {
+            if (!Rows()[row].aheadOnly || RUN_VARIANTS[variant].threads == tcThreads::Two) {
                 cases.emplace_back(row, variant);
             }
         }
     }
     return cases;
 }
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-class tcSilentHost : public tcRecordingHost {
-public:
-    using tcRecordingHost::tcRecordingHost;
-    tcDecoderLog& DecoderLog() override { return SilentLog(); }
-};
-
-using tcListing = std::vector<std::pair<std::string, std::string>>;
 
 // The rows' bytes, made once and only when a row runs.
 struct tcContent {
@@ -286,33 +258,13 @@ protected:
         }
         return {};
     }
-    // Every name in `folder`, with what it holds in the words of the rows.
-    tcListing Listing(const fs::path& folder) const {
+    // In the order of tcHolds.
+    static tcKnown Known() {
         const tcContent& content = Content();
-        const std::pair<const char*, const tcBytes*> known[] = {{"the archive", &content.archive},
-                                                                {"entry 0", &content.entry0},
-                                                                {"entry 1", &content.entry1},
-                                                                {"old bytes", &content.old}};
-        tcListing files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            const tcBytes bytes = ReadFile(entry.path());
-            const auto same = [&](const auto& candidate) { return *candidate.second == bytes; };
-            const auto found = std::find_if(std::begin(known), std::end(known), same);
-            files.emplace_back(Utf8FromPath(entry.path().filename()),
-                               found != std::end(known) ? found->first
-                                                        : std::to_string(bytes.size()) + " bytes");
-        }
-        std::sort(files.begin(), files.end());
-        return files;
-    }
-    tcListing Expected(const std::vector<tcFile>& files) const {
-        static const char* const WORDS[] = {"the archive", "entry 0", "entry 1", "old bytes"};
-        tcListing listing;
-        for (const tcFile& file : files) {
-            listing.emplace_back(file.name, WORDS[static_cast<std::size_t>(file.holds)]);
-        }
-        std::sort(listing.begin(), listing.end());
-        return listing;
+        return {{"the archive", &content.archive},
+                {"entry 0", &content.entry0},
+                {"entry 1", &content.entry1},
+                {"old bytes", &content.old}};
     }
 
     tcTempDir dir;
@@ -322,7 +274,7 @@ protected:
 
 TEST_P(FaultInjection, TellsTheCauseAndLeavesTheFolderAsItSays) {
     const tcRow& row = Rows()[GetParam().first];
-    const tcVariant& variant = VARIANTS[GetParam().second];
+    const tcRunVariant& variant = RUN_VARIANTS[GetParam().second];
     OutputSeams().noNamelessFiles = !variant.nameless;
     for (const tcFile& file : row.before) {
         WriteFile(out / file.name, Content().old);
@@ -351,7 +303,7 @@ TEST_P(FaultInjection, TellsTheCauseAndLeavesTheFolderAsItSays) {
         }
         return row.error;
     };
-    tcSilentHost host(archive, Utf8FromPath(out));
+    tcRecordingHost host(archive, Utf8FromPath(out));
     const tcExtractResult result = OnExtract(host, variant.threads);
     FileFaults() = nullptr;
 
@@ -364,23 +316,23 @@ TEST_P(FaultInjection, TellsTheCauseAndLeavesTheFolderAsItSays) {
     EXPECT_STREQ(StatusName(result.status), StatusName(row.status)) << result.cause;
     EXPECT_EQ(result.cause, Replaced(Replaced(row.cause, "<archive>", archive), "<out>",
                                      OutputPath(Utf8FromPath(out), "")));
-    EXPECT_EQ(Listing(out), Expected(row.after));
+    EXPECT_EQ(Listing(out, Known()), Expected(row.after, Known()));
     if (row.asOneThread) {
         const fs::path control = dir.Path() / "control";
         fs::create_directory(control);
         WriteFile(archive, Content().archive);
-        tcSilentHost oneThread(archive, Utf8FromPath(control));
+        tcRecordingHost oneThread(archive, Utf8FromPath(control));
         const tcExtractResult alone = OnExtract(oneThread, tcThreads::One);
         EXPECT_EQ(host.calls, oneThread.calls);
         EXPECT_EQ(result.cause, alone.cause);
-        EXPECT_EQ(Listing(out), Listing(control));
+        EXPECT_EQ(Listing(out, Known()), Listing(control, Known()));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(, FaultInjection, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<FaultInjection::ParamType>& run) {
                              return std::string(Rows()[run.param.first].name) + "_" +
-                                    VARIANTS[run.param.second].name;
+                                    RUN_VARIANTS[run.param.second].name;
                          });
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "archive/extract_command.h"
 #include "output/output_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/folder_listing.h"
 #include "tests/support/recording_host.h"
 #include "text_and_paths/utf8_path.h"
 #include "tools/implode/archive_builder.h"
@@ -232,28 +233,6 @@ const std::vector<tcRow>& Rows() {
     return rows;
 }
 
-// How a run is made; the core picks none of these by itself in a test.
-struct tcVariant {
-    const char* name;
-    tcThreads threads;
-    bool nameless; // else the pending files have names of their own
-};
-
-constexpr tcVariant VARIANTS[] = {
-    {"OneThread_Nameless", tcThreads::One, true},
-    {"OneThread_OwnNames", tcThreads::One, false},
-    {"TwoThreads_Nameless", tcThreads::Two, true},
-    {"TwoThreads_OwnNames", tcThreads::Two, false},
-};
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 // The decoders' lines go nowhere; entry 0's progress may act on the folder.
 class tcQuietHost : public tcRecordingHost {
 public:
@@ -288,27 +267,6 @@ auto EntryOf(const tcEntryRow& row, const tcBytes& content) {
     return entry;
 }
 
-// Every name in a folder, each with what it holds in a test's words.
-using tcListing = std::vector<std::pair<std::string, std::string>>;
-using tcKnown = std::vector<std::pair<std::string, const tcBytes*>>;
-
-tcListing Listing(const fs::path& folder, const tcKnown& known) {
-    tcListing files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        std::string holds = "not a file";
-        if (entry.is_regular_file()) {
-            const tcBytes bytes = ReadFile(entry.path());
-            const auto same = [&](const auto& candidate) { return *candidate.second == bytes; };
-            const auto found = std::find_if(known.begin(), known.end(), same);
-            holds =
-                found != known.end() ? found->first : std::to_string(bytes.size()) + " other bytes";
-        }
-        files.emplace_back(Utf8FromPath(entry.path().filename()), holds);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 class OutputPlan : public testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {
 protected:
     void TearDown() override { OutputSeams() = {}; }
@@ -321,14 +279,6 @@ protected:
                 {"old bytes", &OLD},
                 {"newer bytes", &NEWER}};
     }
-    tcListing Expected(const std::vector<tcFile>& after) const {
-        tcListing files;
-        for (const tcFile& file : after) {
-            files.emplace_back(file.name, Known()[static_cast<std::size_t>(file.holds)].first);
-        }
-        std::sort(files.begin(), files.end());
-        return files;
-    }
 
     tcTempDir dir;
     tcBytes archive;
@@ -339,7 +289,7 @@ protected:
 
 TEST_P(OutputPlan, LeavesTheFolderAsPlanned) {
     const tcRow& row = Rows()[std::get<0>(GetParam())];
-    const tcVariant& variant = VARIANTS[std::get<1>(GetParam())];
+    const tcRunVariant& variant = RUN_VARIANTS[std::get<1>(GetParam())];
     const fs::path out = dir.Path() / "out";
     fs::create_directory(out);
 #if !defined(_WIN32)
@@ -391,19 +341,19 @@ TEST_P(OutputPlan, LeavesTheFolderAsPlanned) {
     const std::string cause = Replaced(Replaced(row.cause, "<archive>", Utf8FromPath(archivePath)),
                                        "<out>", OutputPath(Utf8FromPath(out), ""));
     EXPECT_NE(result.cause.find(cause), std::string::npos) << result.cause << "\nhas no\n" << cause;
-    EXPECT_EQ(Listing(out, Known()), Expected(row.after));
+    EXPECT_EQ(Listing(out, Known()), Expected(row.after, Known()));
 }
 
 INSTANTIATE_TEST_SUITE_P(, OutputPlan,
                          testing::Combine(testing::Range<std::size_t>(0, Rows().size()),
-                                          testing::Range<std::size_t>(0, std::size(VARIANTS))),
+                                          testing::Range<std::size_t>(0, std::size(RUN_VARIANTS))),
                          [](const testing::TestParamInfo<OutputPlan::ParamType>& row) {
                              return std::string(Rows()[std::get<0>(row.param)].name) + "_" +
-                                    VARIANTS[std::get<1>(row.param)].name;
+                                    RUN_VARIANTS[std::get<1>(row.param)].name;
                          });
 
 std::string VariantName(const testing::TestParamInfo<std::size_t>& variant) {
-    return VARIANTS[variant.param].name;
+    return RUN_VARIANTS[variant.param].name;
 }
 
 // The folder is opened once, and every file is made and named in it: renamed
@@ -416,7 +366,7 @@ protected:
 };
 
 TEST_P(RenamedFolder, KeepsTheWholeFiles) {
-    const tcVariant& variant = VARIANTS[GetParam()];
+    const tcRunVariant& variant = RUN_VARIANTS[GetParam()];
     OutputSeams().noNamelessFiles = !variant.nameless;
     const fs::path out = dir.Path() / "out";
     const fs::path moved = dir.Path() / "moved";
@@ -449,7 +399,7 @@ TEST_P(RenamedFolder, KeepsTheWholeFiles) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(, RenamedFolder, testing::Range<std::size_t>(0, std::size(VARIANTS)),
+INSTANTIATE_TEST_SUITE_P(, RenamedFolder, testing::Range<std::size_t>(0, std::size(RUN_VARIANTS)),
                          VariantName);
 
 // Testing reads every entry from the archive it opened, as extracting does:
