@@ -34,8 +34,9 @@ import {
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, extname, join, resolve } from 'node:path';
+import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { contentType } from '../tests/web/content_type.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const [site, archive, roundsArg, cliArg] = process.argv.slice(2);
@@ -67,13 +68,6 @@ function onPath(...names) {
 }
 const taskset = onPath('taskset');
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.png': 'image/png',
-};
 const ownFiles = new Set(readdirSync(siteDir));
 const server = createServer((request, response) => {
   const path = new URL(request.url, 'http://localhost').pathname;
@@ -82,7 +76,7 @@ const server = createServer((request, response) => {
     response.writeHead(404).end();
     return;
   }
-  response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+  response.writeHead(200, { 'Content-Type': contentType(file) });
   response.end(readFileSync(join(siteDir, file)));
 });
 await new Promise((ready) => server.listen(0, '127.0.0.1', ready));

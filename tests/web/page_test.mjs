@@ -68,9 +68,10 @@ import {
 } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, extname, join, resolve } from 'node:path';
+import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { contentType } from './content_type.mjs';
 
 const args = process.argv.slice(2);
 const only = [];
@@ -94,13 +95,6 @@ const SCREENS = [
   { name: 'desktop', width: 1280, height: 800, deviceScaleFactor: 1 },
   { name: 'phone', width: 390, height: 844, deviceScaleFactor: 2 },
 ];
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.png': 'image/png',
-};
 
 const sums = new Map(
   readFileSync(join(samples, 'SHA256SUMS'), 'utf8')
@@ -151,7 +145,7 @@ const server = createServer((request, response) => {
     response.writeHead(404).end();
     return;
   }
-  const headers = { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' };
+  const headers = { 'Content-Type': contentType(file) };
   if (policy) headers['Content-Security-Policy'] = policy;
   response.writeHead(200, headers);
   response.end(readFileSync(join(site, file)));
