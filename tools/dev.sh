@@ -581,16 +581,23 @@ run_stages() {
         [[ " ${stages[*]} " == *" $stage "* ]] ||
             { echo "unknown stage '$stage'; the stages: ${stages[*]}" >&2; return 1; }
     done
+    local times=() started=$SECONDS
     for stage in "${stages[@]}"; do
         if [[ " ${wanted[*]} " == *" $stage "* ]]; then
+            local from=$SECONDS
             "stage_$stage"
+            times+=("$stage $((SECONDS - from)) s")
         fi
     done
+    local from=$SECONDS
     await_background
+    times+=("waiting for the background $((SECONDS - from)) s")
+    # What each stage took in the foreground, for whoever makes the run
+    # faster; the background's work shows as the wait at the end.
+    printf 'stage times: %s; all %d s\n' "$(IFS=,; echo "${times[*]}" | sed 's/,/, /g')" \
+        "$((SECONDS - started))" >&2
 }
 
-# format [fix]: every tracked C++ file against .clang-format; fails on the
-# first difference unless told to fix them.
 # coverage [FILE...]: the core's line counts under every test; see usage.
 coverage() {
     local build="$root/build/coverage" gcda file
@@ -612,6 +619,8 @@ coverage() {
     done
 }
 
+# format [fix]: every tracked C++ file against .clang-format; fails on the
+# first difference unless told to fix them.
 check_format() {
     install_missing "${format_packages[@]}"
     local files
