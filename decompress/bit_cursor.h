@@ -62,11 +62,12 @@ public:
         m_nCount |= 56;
     }
 
-    // Where RefillWord() could not: refills the buffer and takes what it
-    // holds, up to 56 bits or more; where the stream ends sooner, the token's
-    // Need() calls find out. Fetching one byte at a time, does nothing.
+    // RefillWord(), and where it cannot: refills the buffer and takes what
+    // it holds, up to 56 bits or more; where the stream ends sooner, the
+    // token's Need() calls find out. Fetching one byte at a time, does
+    // nothing.
     void RefillNearTheEnd() {
-        if (!m_bReadAhead) {
+        if (!m_bReadAhead || RefillWord()) {
             return;
         }
         FillBuffer();
@@ -259,24 +260,4 @@ private:
     std::uint32_t m_nCount;
     bool m_bReadAhead;
     bool m_bMetTheEnd = false;
-};
-
-// A tcBitCursor that RefillWord() has just topped up: every bit the token
-// takes is in hand, so the tests for a missing byte fall away.
-class tcRefilledBits {
-public:
-    explicit tcRefilledBits(tcBitCursor& bits) : m_bits(bits) {}
-
-    bool Need(std::uint32_t) { return true; }
-    bool Gather(std::uint32_t) { return true; }
-    bool RanOut() const { return false; }
-    void RunOut() {}
-    std::uint32_t Count() const { return m_bits.Count(); }
-    std::uint32_t Peek(std::uint32_t count) const { return m_bits.Peek(count); }
-    std::uint32_t Take(std::uint32_t count) { return m_bits.Take(count); }
-    std::uint32_t TakeAll() { return m_bits.TakeAll(); }
-    std::uint32_t TakeByte() { return m_bits.Take(8); }
-
-private:
-    tcBitCursor& m_bits;
 };

@@ -289,12 +289,7 @@ void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::ui
         }
         // Where the buffer runs short or the limit is near: one token, the
         // careful way.
-        if (bits.RefillWord()) [[likely]] {
-            tcRefilledBits refilled(bits);
-            ReadToken(refilled, token, DICTIONARY_BITS);
-        } else {
-            bits = ReadTokenCarefully<DICTIONARY_BITS>(bits, token);
-        }
+        bits = ReadTokenCarefully<DICTIONARY_BITS>(bits, token);
         if (token.nType == tcTokenType::Literal) {
             dst[stored++] = token.nLiteral;
             if (stored >= limit) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 
 #include "decompress/bit_cursor.h"
 #include "decompress/bitstream.h"
@@ -52,11 +51,9 @@ private:
     // The token decoder reads through a cursor that Expand keeps for all its
     // tokens, in registers; the bit reader behind m_pBitstream sits in memory
     // that any byte stored into dst might alias. Each reads over a
-    // tcBitCursor, or over a tcRefilledBits where every bit of the token is
-    // in hand.
-    template <typename Bits>
-    void ReadToken(Bits& bits, tcToken& token, std::uint32_t dictionaryBits);
-    template <typename Bits> void ReadCutToken(Bits& bits, tcToken& token);
+    // tcBitCursor.
+    void ReadToken(tcBitCursor& bits, tcToken& token, std::uint32_t dictionaryBits);
+    void ReadCutToken(tcBitCursor& bits, tcToken& token);
     // A token where the read-ahead buffer runs short, or over a stream read
     // one byte at a time. The cursor goes in and out by value, so that the
     // loop's own copy never leaves its registers.
@@ -97,8 +94,8 @@ private:
 // many there are, with the low bits after them. Where the stream ends inside a copy's codes, the
 // missing bits read as 0 and the token is cut short: the end of input.
 
-template <typename Bits>
-inline void tcDecompressor::ReadToken(Bits& bits, tcToken& token, std::uint32_t dictionaryBits) {
+inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
+                                      std::uint32_t dictionaryBits) {
     // Every token has 8 bits at least: a literal 9, a copy 8 or more and the
     // end code 16. So the flag and a whole length code come with one test.
     if (!bits.Gather(8)) [[unlikely]] {
@@ -111,25 +108,15 @@ inline void tcDecompressor::ReadToken(Bits& bits, tcToken& token, std::uint32_t 
         return;
     }
     token.nType = tcTokenType::Copy;
-    // With the whole token in hand, the codes are computed; read one byte at
-    // a time, each branch of a tree asks only for the bits it uses.
-    constexpr bool IN_HAND = std::is_same_v<Bits, tcRefilledBits>;
-    if constexpr (IN_HAND) {
-        token.nLength = DecodeLength(bits);
-    } else {
-        token.nLength = ReadLength(bits);
-    }
+    // Each branch of a tree asks only for the bits it uses.
+    token.nLength = ReadLength(bits);
     if (token.nLength == END_OF_STREAM_LENGTH && !bits.RanOut()) {
         token.nType = tcTokenType::EndOfStream;
         return;
     }
-    if constexpr (IN_HAND) {
-        token.nDistance = DecodeDistance(bits, DistanceLowBits(token.nLength, dictionaryBits));
-    } else {
-        // DistanceLowBits, with each tree's count of low bits a constant.
-        token.nDistance =
-            token.nLength == 2 ? ReadDistance(bits, 2) : ReadDistance(bits, dictionaryBits);
-    }
+    // DistanceLowBits, with each tree's count of low bits a constant.
+    token.nDistance =
+        token.nLength == 2 ? ReadDistance(bits, 2) : ReadDistance(bits, dictionaryBits);
     if (bits.RanOut()) {
         token.nType = tcTokenType::EndOfInput;
     }
@@ -137,7 +124,7 @@ inline void tcDecompressor::ReadToken(Bits& bits, tcToken& token, std::uint32_t 
 
 // A token whose first 8 bits the stream does not hold: the end of input at
 // its first bit, a literal of the bits there are, or a copy cut short.
-template <typename Bits> inline void tcDecompressor::ReadCutToken(Bits& bits, tcToken& token) {
+inline void tcDecompressor::ReadCutToken(tcBitCursor& bits, tcToken& token) {
     if (bits.Count() == 0) {
         token.nType = tcTokenType::EndOfInput;
     } else if (bits.Take(1) == 0) {
