@@ -110,7 +110,9 @@ inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
     token.nType = tcTokenType::Copy;
     // Each branch of a tree asks only for the bits it uses.
     token.nLength = ReadLength(bits);
-    if (token.nLength == END_OF_STREAM_LENGTH && !bits.RanOut()) {
+    // The end code's 8 extra bits are all 1, and a stream that ran out
+    // inside them gives 0s: so it never stands for a cut copy.
+    if (token.nLength == END_OF_STREAM_LENGTH) {
         token.nType = tcTokenType::EndOfStream;
         return;
     }
