@@ -222,17 +222,17 @@ private:
     }
 
     // One byte more in hand; false, with nothing changed, at the end of the
-    // stream.
+    // stream. Reading ahead, the buffer is empty here: RefillNearTheEnd()
+    // took all it held unless 56 bits came into hand, more than any token
+    // asks for, so only the stream can have more.
     bool Fetch() {
+        if (!m_bReadAhead) {
+            return FetchFromStream();
+        }
+        FillBuffer();
         if (m_pNext == m_pEnd) {
-            if (!m_bReadAhead) {
-                return FetchFromStream();
-            }
-            FillBuffer();
-            if (m_pNext == m_pEnd) {
-                m_bMetTheEnd = true;
-                return false;
-            }
+            m_bMetTheEnd = true;
+            return false;
         }
         m_nBits |= std::uint64_t{*m_pNext++} << m_nCount;
         m_nCount += 8;
