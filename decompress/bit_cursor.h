@@ -22,21 +22,25 @@
 // goes on to use, so no byte beyond the last bit used is taken, and fewer
 // than 8 bits are in hand after each token.
 //
-// Lives in one function's registers: nothing outside this header sees it,
-// and the bit reader's buffer is filled through plain values.
+// Expand keeps one cursor for all the tokens of a call, a local that its
+// loops take by reference or by value once they are inlined, so that its
+// fields stay in registers: no store into the output can alias them. The bit
+// reader itself is written only by Release().
 class tcBitCursor {
 public:
     enum class tcFetch { OneByteAtATime, ReadAhead };
+
+    // The fewest bits in hand after Refill() or a true RefillWord().
+    static constexpr std::uint32_t REFILL_BITS = 56;
 
     tcBitCursor(tcBitstream& source, tcFetch fetch)
         : m_pSource(&source), m_pFile(source.m_pFile), m_pNext(source.m_readAhead),
           m_pEnd(source.m_readAhead), m_nBits(source.m_nCurrentByte), m_nCount(source.m_nBitsLeft),
           m_bReadAhead(fetch == tcFetch::ReadAhead && source.CanPutBack()) {}
 
-    // Before a token: at least 56 bits in hand, loaded as one word, where
-    // the buffer holds 8 bytes more; false, with nothing changed, where it
-    // does not, and always when fetching one byte at a time. A token takes
-    // at most 30 bits, so a token read after a true needs no Need().
+    // Before a token: at least REFILL_BITS in hand, loaded as one word,
+    // where the buffer holds 8 bytes more; false, with nothing changed, where
+    // it does not, and always when fetching one byte at a time.
     bool RefillWord() {
         if (m_pEnd - m_pNext < 8) {
             return false;
@@ -59,13 +63,13 @@ public:
         // bits in.
         m_nBits |= ShiftedLeft(LoadWord(m_pNext), m_nCount);
         m_pNext += (63 - m_nCount) / 8;
-        m_nCount |= 56;
+        m_nCount |= REFILL_BITS;
     }
 
-    // RefillWord(), and where it cannot: refills the buffer and takes what
-    // it holds, up to 56 bits or more; where the stream ends sooner, the
-    // token's Need() calls find out. Fetching one byte at a time, does
-    // nothing.
+    // Before a token of the careful loop: RefillWord(), and where it cannot,
+    // refills the buffer and takes what it holds, up to REFILL_BITS or more;
+    // where the stream ends sooner, the token's Need() calls find out.
+    // Fetching one byte at a time, does nothing.
     void RefillNearTheEnd() {
         if (!m_bReadAhead || RefillWord()) {
             return;
@@ -74,17 +78,19 @@ public:
         if (RefillWord()) {
             return;
         }
-        while (m_nCount < 56 && m_pNext != m_pEnd) {
+        while (m_nCount < REFILL_BITS && m_pNext != m_pEnd) {
             m_nBits |= std::uint64_t{*m_pNext++} << m_nCount;
             m_nCount += 8;
         }
     }
 
-    // Makes sure `count` bits (up to 16) are in hand; false if the stream
-    // runs out first. Then the missing bits read as 0 for the rest of the
-    // token, no further byte is asked for, and RanOut() is true. Fewer than
-    // 8 bits in hand need one byte for a count up to 8, so the second test
-    // is there only for larger counts.
+    // Makes sure `count` bits (up to 16) are in hand, for a code that goes
+    // on whatever the stream holds; false if the stream runs out first.
+    // Unlike TryGather(), it then runs out: the bits in hand are dropped,
+    // every bit of the rest of the token reads as 0, no further byte is
+    // asked for, and RanOut() is true. Fewer than 8 bits in hand need one
+    // byte for a count up to 8, so the second test is there only for larger
+    // counts.
     bool Need(std::uint32_t count) {
         if (m_nCount < count) {
             if (!Fetch()) {
@@ -99,9 +105,11 @@ public:
         return true;
     }
 
-    // Makes sure `count` bits (up to 8) are in hand; false if the stream
-    // runs out first, and then the bits in hand stay as they are.
-    bool Gather(std::uint32_t count) { return m_nCount >= count || Fetch(); }
+    // Makes sure `count` bits (up to 8) are in hand, at a token's first bit
+    // or for a literal's byte; false if the stream runs out first. Unlike
+    // Need(), it then keeps the bits in hand as they are, to be read as a
+    // token cut short.
+    bool TryGather(std::uint32_t count) { return m_nCount >= count || Fetch(); }
 
     // No token takes enough bits to bring the count from RAN_OUT below this.
     bool RanOut() const { return m_nCount >= RAN_OUT / 2; }
@@ -142,12 +150,12 @@ public:
     }
 
     // All the bits in hand (fewer than 8). The cursor is left empty, so the
-    // next Gather() or Need() tries the stream again.
+    // next TryGather() or Need() tries the stream again.
     std::uint32_t TakeAll() { return Take(m_nCount); }
 
     // The next 8 bits; if the stream runs out first, the bits in hand with
     // the missing high ones 0.
-    std::uint32_t TakeByte() { return Gather(8) ? Take(8) : TakeAll(); }
+    std::uint32_t TakeByte() { return TryGather(8) ? Take(8) : TakeAll(); }
 
     // Hands the bits of the last byte used back to the bit reader, and the
     // whole bytes read ahead back to the stream: none once a bit was asked

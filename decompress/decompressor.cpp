@@ -130,7 +130,7 @@ void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32
 }
 
 template <std::uint32_t DICTIONARY_BITS>
-tcBitCursor tcDecompressor::ReadTokenCarefully(tcBitCursor bits, tcToken& token) {
+tcBitCursor tcDecompressor::CarefulToken(tcBitCursor bits, tcToken& token) {
     bits.RefillNearTheEnd();
     ReadToken(bits, token, DICTIONARY_BITS);
     return bits;
@@ -138,11 +138,28 @@ tcBitCursor tcDecompressor::ReadTokenCarefully(tcBitCursor bits, tcToken& token)
 
 namespace {
 
-// A literal takes 9 bits: its flag 0, then the byte. Six in a row take 54
-// of the 56 bits or more that a refill gives.
+// A literal takes 9 bits: its flag 0, then the byte.
 constexpr std::uint32_t LITERAL_BITS = 9;
 constexpr std::uint32_t RUN_LITERALS = 6;
 constexpr std::uint32_t RUN_BITS = RUN_LITERALS * LITERAL_BITS;
+
+// The longest codes of a copy after its flag: a length code with its extra
+// bits, then a distance code with the low bits of the largest window.
+constexpr std::uint32_t LongestLengthCode() {
+    std::uint32_t longest = 0;
+    for (const tcLengthCode& code : LENGTH_CODES) {
+        longest = std::max(longest, CodeBitCount(code.bits) + code.extraBits);
+    }
+    return longest;
+}
+constexpr std::uint32_t LongestDistanceCode() {
+    std::uint32_t longest = 0;
+    for (const std::string_view code : DISTANCE_CODES) {
+        longest = std::max(longest, CodeBitCount(code));
+    }
+    return longest + 6;
+}
+constexpr std::uint32_t LONGEST_COPY_CODES = LongestLengthCode() + LongestDistanceCode();
 
 // The flags of six literals in a row.
 constexpr std::uint64_t RunFlags() {
@@ -186,11 +203,12 @@ inline std::uint32_t TrailingZeros(std::uint64_t word) {
 #endif
 }
 
-// A copy's bits after its flag, from the low half of the word in hand: its
-// codes take at most 29 bits, so the 31 there hold them, and the cursor then
-// skips the whole copy in one step.
+// A copy's bits after its flag, from the low half of the word in hand, so
+// that the cursor then skips the whole copy in one step.
 class tcCopyBits {
 public:
+    static constexpr std::uint32_t HELD = 31;
+
     explicit tcCopyBits(std::uint64_t word) : m_nBits(static_cast<std::uint32_t>(word) >> 1) {}
 
     std::uint32_t Peek(std::uint32_t count) const { return m_nBits & ((1u << count) - 1u); }
@@ -208,34 +226,55 @@ private:
     std::uint32_t m_nTaken = 0;
 };
 
-// Below roomyEnd, the output has room for a run of literals and the longest
+// The budgets of the fast loop's bits, as its opening comment sums them.
+static_assert(RUN_BITS <= tcBitCursor::REFILL_BITS, "six literals in the bits of one refill");
+static_assert(LONGEST_COPY_CODES <= tcCopyBits::HELD, "a copy's codes in the bits of tcCopyBits");
+static_assert(1 + LONGEST_COPY_CODES <= tcBitCursor::REFILL_BITS,
+              "the longest token within one refill");
+
+// Below fastEnd, the output has room for a run of literals and the longest
 // copy.
 constexpr std::uint32_t ROOM = RUN_LITERALS + LONGEST_COPY;
 
-// The turns of the roomy stretch that surely fit, so that within them
-// nothing needs a test: each begins below roomyEnd and stores fewer than
-// ROOM bytes, and takes two refills at most.
-inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::uint32_t roomyEnd) {
-    const std::uint32_t fit = at < roomyEnd ? (roomyEnd - at + ROOM - 1) / ROOM : 0;
+// The turns of the fast loop that surely fit, so that within them nothing
+// needs a test: each begins below fastEnd and stores fewer than ROOM bytes,
+// and takes two refills at most.
+inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::uint32_t fastEnd) {
+    const std::uint32_t fit = at < fastEnd ? (fastEnd - at + ROOM - 1) / ROOM : 0;
     return std::min(fit, bits.SureRefills() / 2);
 }
 
 } // namespace
 
+// The fast loop. On entry to each of its SureTurns() turns:
+//   - the output holds at least ROOM = 6 + 518 = 524 bytes more: a turn
+//     stores a run of up to 6 literals, or up to 5 and then a copy of up to
+//     LONGEST_COPY = 518 bytes, 523 at most;
+//   - the read-ahead buffer holds a word (8 bytes) more for each of the
+//     turn's two refills: a refill moves on 7 bytes at most;
+//   - each refill leaves REFILL_BITS = 56 bits or more in hand, 63 at most:
+//     a run of six literals takes 6 * 9 = 54, a copy 1 + 15 + 14 = 30 (its
+//     flag, the longest length code 7 with 8 extra bits, the longest
+//     distance code 8 with 6 low bits), the end code 1 + 7 + 8 = 16;
+//   - the low half of the word in hand holds a copy's 30 bits: its 29 after
+//     the flag are within the 31 that tcCopyBits holds.
+// So nothing within a turn tests for the end of the input or the output.
+//
 // A token's flag says literal or copy, a branch that no predictor foresees
 // where the two are mixed. So literals are taken a run at a time: the first
 // flag that is set among the next six ends the run, and each of the six
 // bytes they would carry is stored with no branch, those past the run onto
-// the byte where it ends. The copy that follows overwrites that byte, and
-// where none follows, the byte it held is put back. Then one branch,
-// foreseen mostly right, tells whether a copy follows.
+// the byte where it ends. That byte is the first of the copy that follows,
+// which overwrites it in the same turn; before the end code only the run's
+// own bytes are stored. So nothing is written past the bytes stored. Then
+// one branch, foreseen mostly right, tells whether a copy follows.
 template <std::uint32_t DICTIONARY_BITS>
-bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
-                                 std::uint32_t roomyEnd) {
+bool tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
+                              std::uint32_t fastEnd) {
     tcBitCursor bits = cursor;
     std::uint32_t at = stored;
     bool more = true;
-    for (std::uint32_t turns; more && (turns = SureTurns(bits, at, roomyEnd)) != 0;) {
+    for (std::uint32_t turns; more && (turns = SureTurns(bits, at, fastEnd)) != 0;) {
         do {
             bits.Refill();
             const std::uint64_t word = bits.Word();
@@ -244,23 +283,27 @@ bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::ui
                 TrailingZeros((word & RunFlags()) | std::uint64_t{1} << RUN_BITS);
             const std::uint32_t literals = runBits / LITERAL_BITS;
             std::uint8_t* const run = dst + at;
-            const std::uint8_t untouched = run[literals];
-            for (std::uint32_t i = 0; i < RUN_LITERALS; ++i) {
-                run[std::min(i, literals)] = RunByte(word, i);
-            }
             at += literals;
             bits.Skip(runBits);
             if (runBits == RUN_BITS) {
+                for (std::uint32_t i = 0; i < RUN_LITERALS; ++i) {
+                    run[i] = RunByte(word, i);
+                }
                 continue;
             }
             bits.Refill();
             tcCopyBits copy(bits.Word());
             const std::uint32_t length = DecodeLength(copy);
             if (length == END_OF_STREAM_LENGTH) {
+                for (std::uint32_t i = 0; i < literals; ++i) {
+                    run[i] = RunByte(word, i);
+                }
                 bits.SkipFew(copy.TokenBits());
-                run[literals] = untouched;
                 more = false;
                 break;
+            }
+            for (std::uint32_t i = 0; i < RUN_LITERALS; ++i) {
+                run[std::min(i, literals)] = RunByte(word, i);
             }
             const std::uint32_t distance =
                 DecodeDistance(copy, DistanceLowBits(length, DICTIONARY_BITS));
@@ -274,6 +317,8 @@ bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::ui
     return more;
 }
 
+// The careful loop: one token at a time, each test made, wherever the fast
+// loop cannot go on, which is near the end of the input or the limit.
 template <std::uint32_t DICTIONARY_BITS>
 void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
     std::uint32_t stored = 0; // not count itself: a store into dst may alias it
@@ -281,15 +326,10 @@ void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::ui
     // position does not pass: it stays where that copy began.
     std::uint32_t stoppedCopy = 0;
     tcBitCursor bits(*m_pBitstream, tcBitCursor::tcFetch::ReadAhead);
-    const std::uint32_t roomyEnd = limit > ROOM ? limit - ROOM : 0;
+    const std::uint32_t fastEnd = limit > ROOM ? limit - ROOM : 0;
     tcToken token{};
-    for (;;) {
-        if (!ExpandRoomy<DICTIONARY_BITS>(bits, dst, stored, roomyEnd)) {
-            break;
-        }
-        // Where the buffer runs short or the limit is near: one token, the
-        // careful way.
-        bits = ReadTokenCarefully<DICTIONARY_BITS>(bits, token);
+    while (FastLoop<DICTIONARY_BITS>(bits, dst, stored, fastEnd)) {
+        bits = CarefulToken<DICTIONARY_BITS>(bits, token);
         if (token.nType == tcTokenType::Literal) {
             dst[stored++] = token.nLiteral;
             if (stored >= limit) {

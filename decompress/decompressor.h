@@ -35,12 +35,11 @@ public:
     // Expands tokens into dst until the end-of-stream code, the end of the
     // input, or until `limit` bytes are stored; the caller cannot tell which.
     // `count` is set to 0 first and ends as the number of bytes stored.
-    // `limit` is at least 1 and dst holds that many bytes; nothing past
-    // `count` is written. The stream is left just past the byte that held
-    // the last bit read, as if read one byte at a time: a stream that can
-    // seek is read ahead in blocks and put back before Expand returns. Its
-    // end-of-file mark is set only where a bit was wanted past its end; a
-    // read error stays marked on it.
+    // `limit` is at least 1 and dst holds that many bytes. Only the bytes
+    // stored are written, and dst is read only where they are. The stream is left just past the
+    // byte that held the last bit read, as if read one byte at a time: a stream that can seek is
+    // read ahead in blocks and put back before Expand returns. Its end-of-file mark is set only
+    // where a bit was wanted past its end; a read error stays marked on it.
     void Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
 
     std::uint8_t DictionaryBits() const { return m_nDictionaryBits; }
@@ -48,24 +47,24 @@ public:
     std::uint32_t WindowPos() const { return m_nWindowPos; }
 
 private:
-    // The token decoder reads through a cursor that Expand keeps for all its
-    // tokens, in registers; the bit reader behind m_pBitstream sits in memory
-    // that any byte stored into dst might alias. Each reads over a
-    // tcBitCursor.
+    // ReadToken and ReadCutToken read through a cursor that Expand keeps
+    // for all its tokens, in registers; the bit reader behind m_pBitstream
+    // sits in memory that any byte stored into dst might alias.
     void ReadToken(tcBitCursor& bits, tcToken& token, std::uint32_t dictionaryBits);
     void ReadCutToken(tcBitCursor& bits, tcToken& token);
-    // A token where the read-ahead buffer runs short, or over a stream read
-    // one byte at a time. The cursor goes in and out by value, so that the
-    // loop's own copy never leaves its registers.
+    // One token of the careful loop, which runs where the fast loop cannot:
+    // near the end of the read-ahead buffer or of the output, or over a
+    // stream read one byte at a time. The cursor goes in and out by value,
+    // so that the loop's own copy never leaves its registers.
     template <std::uint32_t DICTIONARY_BITS>
-    tcBitCursor ReadTokenCarefully(tcBitCursor bits, tcToken& token);
-    // The tokens of a stretch where nothing runs short: the read-ahead
-    // buffer holds a word more before each refill, and below `roomyEnd` the
-    // output has room for a run of literals and the longest copy. Returns
-    // false after the end-of-stream code.
+    tcBitCursor CarefulToken(tcBitCursor bits, tcToken& token);
+    // The fast loop: the tokens of a stretch where nothing runs short. The
+    // read-ahead buffer holds a word more before each refill, and below
+    // `fastEnd` the output has room for a run of literals and the longest
+    // copy. Returns false after the end-of-stream code.
     template <std::uint32_t DICTIONARY_BITS>
-    bool ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
-                     std::uint32_t roomyEnd);
+    bool FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
+                  std::uint32_t fastEnd);
     // Expand for one window size: with the number of low distance bits a
     // constant, their masks and shifts are too.
     template <std::uint32_t DICTIONARY_BITS>
@@ -98,7 +97,7 @@ inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
                                       std::uint32_t dictionaryBits) {
     // Every token has 8 bits at least: a literal 9, a copy 8 or more and the
     // end code 16. So the flag and a whole length code come with one test.
-    if (!bits.Gather(8)) [[unlikely]] {
+    if (!bits.TryGather(8)) [[unlikely]] {
         ReadCutToken(bits, token);
         return;
     }
