@@ -61,9 +61,9 @@ private:
     // The fast loop: the tokens of a stretch where nothing runs short. The
     // read-ahead buffer holds a word more before each refill, and below
     // `fastEnd` the output has room for a run of literals and the longest
-    // copy. Returns false after the end-of-stream code.
+    // copy. It stops before a run that the end code follows.
     template <std::uint32_t DICTIONARY_BITS>
-    bool FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
+    void FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
                   std::uint32_t fastEnd);
     // Expand for one window size: with the number of low distance bits a
     // constant, their masks and shifts are too.
