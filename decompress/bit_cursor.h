@@ -56,11 +56,14 @@ public:
         return held < 8 ? 0 : static_cast<std::uint32_t>(held - 8) / 7 + 1;
     }
 
-    // RefillWord() where SureRefills() says the word is there.
+    // RefillWord() where SureRefills() says the word is there. Then Word()
+    // is the stream's next 64 bits, those above the count too.
     void Refill() {
-        // The pointer moves past the whole bytes that fit. The bits above the
-        // count are those of the next byte, so loading it again ORs the same
-        // bits in.
+        // The pointer moves past the whole bytes that fit, which makes the
+        // count REFILL_BITS plus the bits it had beyond whole bytes. The bits
+        // above the count are those of the next byte, so loading it again ORs
+        // the same bits in.
+        static_assert(REFILL_BITS == 64 - 8, "whole bytes up to the word's last");
         m_nBits |= ShiftedLeft(LoadWord(m_pNext), m_nCount);
         m_pNext += (63 - m_nCount) / 8;
         m_nCount |= REFILL_BITS;

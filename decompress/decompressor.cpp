@@ -197,11 +197,11 @@ constexpr std::uint64_t RunFlags() {
 
 // Stores the bytes that the six literals of a run would carry, from bit
 // 9i + 1 of the word for literal i, literal i at run[min(i, last)]. They are
-// taken from the word's halves, each shifted along by one literal at a time:
-// literals 0 to 2 from the low half, 4 and 5 from the high one, and only
-// literal 3, which straddles the two, from both. Where the machine's words
-// are 32 bits, a shift of the whole word is a double shift, slow on some
-// processors (as bit_cursor.h says), where one of a half is one instruction.
+// taken from the word's halves: literals 0 to 2 from the low half, 4 and 5
+// from the high one, and only literal 3, which straddles the two, from both.
+// Where the machine's words are 32 bits, a shift of the whole word is a
+// double shift, slow on some processors (as bit_cursor.h says), where one of
+// a half is one instruction.
 inline void StoreRun(std::uint8_t* run, std::uint64_t word, std::uint32_t last) {
     const auto low = static_cast<std::uint32_t>(word);
     const auto high = static_cast<std::uint32_t>(word >> 32);

@@ -36,10 +36,11 @@ public:
     // input, or until `limit` bytes are stored; the caller cannot tell which.
     // `count` is set to 0 first and ends as the number of bytes stored.
     // `limit` is at least 1 and dst holds that many bytes. Only the bytes
-    // stored are written, and dst is read only where they are. The stream is left just past the
-    // byte that held the last bit read, as if read one byte at a time: a stream that can seek is
-    // read ahead in blocks and put back before Expand returns. Its end-of-file mark is set only
-    // where a bit was wanted past its end; a read error stays marked on it.
+    // stored are written, and dst is read only where they are. The stream
+    // is left just past the byte that held the last bit read, as if read one
+    // byte at a time: a stream that can seek is read ahead in blocks and put
+    // back before Expand returns. Its end-of-file mark is set only where a
+    // bit was wanted past its end; a read error stays marked on it.
     void Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
 
     std::uint8_t DictionaryBits() const { return m_nDictionaryBits; }
@@ -83,8 +84,8 @@ private:
     std::uint8_t m_window[4096] = {};
 };
 
-// The token decoder is inline: Expand runs it once per token, and the codes
-// are worth decoding without a call per bit.
+// The token decoder is inline: the careful loop runs it once per token, and
+// the codes are worth decoding without a call per bit.
 //
 // The decoder asks the cursor for bits only where every token or code below
 // that point goes on to use them, a whole group at a time: 8 bits for a
