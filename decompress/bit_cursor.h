@@ -25,7 +25,7 @@
 // Expand keeps one cursor for all the tokens of a call, a local that its
 // loops take by reference or by value once they are inlined, so that its
 // fields stay in registers: no store into the output can alias them. The bit
-// reader itself is written only by Release().
+// reader gets its byte in hand and its count back only from Release().
 class tcBitCursor {
 public:
     enum class tcFetch { OneByteAtATime, ReadAhead };
