@@ -80,6 +80,17 @@ inline constexpr std::uint64_t LENGTH_EXTRA_BITS =
     Packed(4, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
 inline constexpr std::uint64_t LENGTH_BASE_BELOW =
     Packed(4, {2, 1, 3, 4, 5, 6, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8});
+//
+// Where the distance code starts, though, is worked out from z and the bit
+// after the 1 alone, j = 2z + that bit, without waiting for the index: the
+// next token waits for this, and the index takes a few steps more. The bits
+// of the code and its extra bits are the same for each code that j leaves
+// open, but that 0 0 1 0 0 has one bit more than 0 0 1 0 1, its extra bit:
+//
+//   j            0 1 2 3 4 5 6 7  8  9 10 11 12 13 14 15
+//   token bits   3 2 4 3 5 4 8 7 11 10 12 12 14 14 15 15
+inline constexpr std::uint64_t LENGTH_TOKEN_BITS =
+    Packed(4, {3, 2, 4, 3, 5, 4, 8, 7, 11, 10, 12, 12, 14, 14, 15, 15});
 
 // The distance codes. Read first bit highest, the code is canonical: the
 // longer a code, the lower its value, and within one code length the high
@@ -97,14 +108,14 @@ inline constexpr std::uint64_t LENGTH_BASE_BELOW =
 //   8           0 0 0 0 x x x x                48 to 63     0   63
 inline constexpr std::uint64_t DISTANCE_TOP = Packed(8, {63, 55, 38, 22, 12, 0, 3});
 //
-// The code's bit count, as s, comes from its first 4 bits read, the first
-// lowest as a number k, but for one case: k = 2, 0 1 0 0, is followed by
-// 0 0 in a code of 7 bits, by anything else in one of 6.
+// The code's bit count comes from its first 4 bits read, the first lowest
+// as a number k, but for one case: k = 2, 0 1 0 0, is followed by 0 0 in a
+// code of 7 bits, by anything else in one of 6.
 //
-//   k    0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15
-//   s    0 3 2 6 1 4 2 6 1 3  2  6  1  4  2  6
-inline constexpr std::uint64_t DISTANCE_SHIFT =
-    Packed(4, {0, 3, 2, 6, 1, 4, 2, 6, 1, 3, 2, 6, 1, 4, 2, 6});
+//   k           0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15
+//   code bits   8 5 6 2 7 4 6 2 7 5  6  2  7  4  6  2
+inline constexpr std::uint64_t DISTANCE_CODE_BITS =
+    Packed(4, {8, 5, 6, 2, 7, 4, 6, 2, 7, 5, 6, 2, 7, 4, 6, 2});
 inline constexpr std::uint32_t DISTANCE_SEVEN_BITS_OF_SIX = 0b000010;
 
 // The low 8 bits of `value` in reverse order, with no loop: the two products
@@ -127,12 +138,15 @@ template <typename Bits> constexpr std::uint32_t DecodeLength(Bits& bits) {
     using namespace computed_codes;
     const std::uint32_t first = bits.Peek(16);
     const auto zeros = static_cast<std::uint32_t>(std::countr_zero(first | 0x80u));
-    const std::uint32_t after = (first >> zeros >> 1 | Field4(LENGTH_SET_AFTER, zeros)) & 3;
+    const std::uint32_t next = first >> zeros >> 1;
+    const std::uint32_t oneBitMore =
+        static_cast<std::uint32_t>(zeros == 2) & static_cast<std::uint32_t>((next & 3) == 0);
+    bits.Take(Field4(LENGTH_TOKEN_BITS, 2 * zeros + (next & 1)) + oneBitMore);
+    const std::uint32_t after = (next | Field4(LENGTH_SET_AFTER, zeros)) & 3;
     const std::uint32_t index =
         Field4(LENGTH_FIRST_INDEX, zeros) + ((LENGTH_STEP >> (2 * after)) & 3);
     const std::uint32_t codeBits = Field4(LENGTH_CODE_BITS, index);
     const std::uint32_t extraBits = Field4(LENGTH_EXTRA_BITS, index);
-    bits.Take(codeBits + extraBits);
     const std::uint32_t step = 1u << extraBits;
     return Field4(LENGTH_BASE_BELOW, index) + step + ((first >> codeBits) & (step - 1));
 }
@@ -142,10 +156,10 @@ template <typename Bits> constexpr std::uint32_t DecodeLength(Bits& bits) {
 template <typename Bits> constexpr std::uint32_t DecodeDistance(Bits& bits, std::uint32_t lowBits) {
     using namespace computed_codes;
     const std::uint32_t first = bits.Peek(14);
-    const std::uint32_t shift =
-        Field4(DISTANCE_SHIFT, first & 0xF) - ((first & 0x3F) == DISTANCE_SEVEN_BITS_OF_SIX);
-    const std::uint32_t codeBits = 8 - shift;
+    const std::uint32_t codeBits =
+        Field4(DISTANCE_CODE_BITS, first & 0xF) + ((first & 0x3F) == DISTANCE_SEVEN_BITS_OF_SIX);
     bits.Take(codeBits + lowBits);
+    const std::uint32_t shift = 8 - codeBits;
     const std::uint32_t high = Field8(DISTANCE_TOP, shift) - (ReverseByte(first) >> shift);
     return (high << lowBits) | ((first >> codeBits) & ((1u << lowBits) - 1));
 }
