@@ -22,21 +22,25 @@
 // goes on to use, so no byte beyond the last bit used is taken, and fewer
 // than 8 bits are in hand after each token.
 //
-// Lives in one function's registers: nothing outside this header sees it,
-// and the bit reader's buffer is filled through plain values.
+// Expand keeps one cursor for all the tokens of a call, a local that its
+// loops take by reference or by value once they are inlined, so that its
+// fields stay in registers: no store into the output can alias them. The bit
+// reader gets its byte in hand and its count back only from Release().
 class tcBitCursor {
 public:
     enum class tcFetch { OneByteAtATime, ReadAhead };
+
+    // The fewest bits in hand after Refill() or a true RefillWord().
+    static constexpr std::uint32_t REFILL_BITS = 56;
 
     tcBitCursor(tcBitstream& source, tcFetch fetch)
         : m_pSource(&source), m_pFile(source.m_pFile), m_pNext(source.m_readAhead),
           m_pEnd(source.m_readAhead), m_nBits(source.m_nCurrentByte), m_nCount(source.m_nBitsLeft),
           m_bReadAhead(fetch == tcFetch::ReadAhead && source.CanPutBack()) {}
 
-    // Before a token: at least 56 bits in hand, loaded as one word, where
-    // the buffer holds 8 bytes more; false, with nothing changed, where it
-    // does not, and always when fetching one byte at a time. A token takes
-    // at most 30 bits, so a token read after a true needs no Need().
+    // Before a token: at least REFILL_BITS in hand, loaded as one word,
+    // where the buffer holds 8 bytes more; false, with nothing changed, where
+    // it does not, and always when fetching one byte at a time.
     bool RefillWord() {
         if (m_pEnd - m_pNext < 8) {
             return false;
@@ -52,38 +56,44 @@ public:
         return held < 8 ? 0 : static_cast<std::uint32_t>(held - 8) / 7 + 1;
     }
 
-    // RefillWord() where SureRefills() says the word is there.
+    // RefillWord() where SureRefills() says the word is there. Then Word()
+    // is the stream's next 64 bits, those above the count too.
     void Refill() {
-        // The pointer moves past the whole bytes that fit. The bits above the
-        // count are those of the next byte, so loading it again ORs the same
-        // bits in.
+        // The pointer moves past the whole bytes that fit, which makes the
+        // count REFILL_BITS plus the bits it had beyond whole bytes. The bits
+        // above the count are those of the next byte, so loading it again ORs
+        // the same bits in.
+        static_assert(REFILL_BITS == 64 - 8, "whole bytes up to the word's last");
         m_nBits |= ShiftedLeft(LoadWord(m_pNext), m_nCount);
         m_pNext += (63 - m_nCount) / 8;
-        m_nCount |= 56;
+        m_nCount |= REFILL_BITS;
     }
 
-    // Where RefillWord() could not: refills the buffer and takes what it
-    // holds, up to 56 bits or more; where the stream ends sooner, the token's
-    // Need() calls find out. Fetching one byte at a time, does nothing.
+    // Before a token of the careful loop: RefillWord(), and where it cannot,
+    // refills the buffer and takes what it holds, up to REFILL_BITS or more;
+    // where the stream ends sooner, the token's Need() calls find out.
+    // Fetching one byte at a time, does nothing.
     void RefillNearTheEnd() {
-        if (!m_bReadAhead) {
+        if (!m_bReadAhead || RefillWord()) {
             return;
         }
         FillBuffer();
         if (RefillWord()) {
             return;
         }
-        while (m_nCount < 56 && m_pNext != m_pEnd) {
+        while (m_nCount < REFILL_BITS && m_pNext != m_pEnd) {
             m_nBits |= std::uint64_t{*m_pNext++} << m_nCount;
             m_nCount += 8;
         }
     }
 
-    // Makes sure `count` bits (up to 16) are in hand; false if the stream
-    // runs out first. Then the missing bits read as 0 for the rest of the
-    // token, no further byte is asked for, and RanOut() is true. Fewer than
-    // 8 bits in hand need one byte for a count up to 8, so the second test
-    // is there only for larger counts.
+    // Makes sure `count` bits (up to 16) are in hand, for a code that goes
+    // on whatever the stream holds; false if the stream runs out first.
+    // Unlike TryGather(), it then runs out: the bits in hand are dropped,
+    // every bit of the rest of the token reads as 0, no further byte is
+    // asked for, and RanOut() is true. Fewer than 8 bits in hand need one
+    // byte for a count up to 8, so the second test is there only for larger
+    // counts.
     bool Need(std::uint32_t count) {
         if (m_nCount < count) {
             if (!Fetch()) {
@@ -98,9 +108,11 @@ public:
         return true;
     }
 
-    // Makes sure `count` bits (up to 8) are in hand; false if the stream
-    // runs out first, and then the bits in hand stay as they are.
-    bool Gather(std::uint32_t count) { return m_nCount >= count || Fetch(); }
+    // Makes sure `count` bits (up to 8) are in hand, at a token's first bit
+    // or for a literal's byte; false if the stream runs out first. Unlike
+    // Need(), it then keeps the bits in hand as they are, to be read as a
+    // token cut short.
+    bool TryGather(std::uint32_t count) { return m_nCount >= count || Fetch(); }
 
     // No token takes enough bits to bring the count from RAN_OUT below this.
     bool RanOut() const { return m_nCount >= RAN_OUT / 2; }
@@ -141,12 +153,12 @@ public:
     }
 
     // All the bits in hand (fewer than 8). The cursor is left empty, so the
-    // next Gather() or Need() tries the stream again.
+    // next TryGather() or Need() tries the stream again.
     std::uint32_t TakeAll() { return Take(m_nCount); }
 
     // The next 8 bits; if the stream runs out first, the bits in hand with
     // the missing high ones 0.
-    std::uint32_t TakeByte() { return Gather(8) ? Take(8) : TakeAll(); }
+    std::uint32_t TakeByte() { return TryGather(8) ? Take(8) : TakeAll(); }
 
     // Hands the bits of the last byte used back to the bit reader, and the
     // whole bytes read ahead back to the stream: none once a bit was asked
@@ -221,17 +233,17 @@ private:
     }
 
     // One byte more in hand; false, with nothing changed, at the end of the
-    // stream.
+    // stream. Reading ahead, the buffer is empty here: RefillNearTheEnd()
+    // took all it held unless 56 bits came into hand, more than any token
+    // asks for, so only the stream can have more.
     bool Fetch() {
+        if (!m_bReadAhead) {
+            return FetchFromStream();
+        }
+        FillBuffer();
         if (m_pNext == m_pEnd) {
-            if (!m_bReadAhead) {
-                return FetchFromStream();
-            }
-            FillBuffer();
-            if (m_pNext == m_pEnd) {
-                m_bMetTheEnd = true;
-                return false;
-            }
+            m_bMetTheEnd = true;
+            return false;
         }
         m_nBits |= std::uint64_t{*m_pNext++} << m_nCount;
         m_nCount += 8;
@@ -259,24 +271,4 @@ private:
     std::uint32_t m_nCount;
     bool m_bReadAhead;
     bool m_bMetTheEnd = false;
-};
-
-// A tcBitCursor that RefillWord() has just topped up: every bit the token
-// takes is in hand, so the tests for a missing byte fall away.
-class tcRefilledBits {
-public:
-    explicit tcRefilledBits(tcBitCursor& bits) : m_bits(bits) {}
-
-    bool Need(std::uint32_t) { return true; }
-    bool Gather(std::uint32_t) { return true; }
-    bool RanOut() const { return false; }
-    void RunOut() {}
-    std::uint32_t Count() const { return m_bits.Count(); }
-    std::uint32_t Peek(std::uint32_t count) const { return m_bits.Peek(count); }
-    std::uint32_t Take(std::uint32_t count) { return m_bits.Take(count); }
-    std::uint32_t TakeAll() { return m_bits.TakeAll(); }
-    std::uint32_t TakeByte() { return m_bits.Take(8); }
-
-private:
-    tcBitCursor& m_bits;
 };

@@ -6,109 +6,160 @@
 #include <stdexcept>
 
 // The fixed codes of lengths and distances computed instead of walked as a
-// decision tree, for a cursor that holds every bit of the token: a tree's
-// branch on data that no predictor foresees costs more than the arithmetic.
+// decision tree, for the fast loop, where every bit of a copy is in hand: a
+// tree's branch on data that no predictor foresees costs more than the
+// arithmetic.
 //
-// A code's first few bits tell its shape: how many bits it has, and where
-// its value comes from. The shapes are packed into constants, a few bits to
-// each, which the arithmetic picks from with a shift; nothing is read from
-// memory. decompressor.cpp checks at compile time that these decode every
-// code of fixed_codes.h, as the trees do.
+// What a code's first bits tell of it is packed into constants, a field of
+// 4 or 8 bits to each case, which the arithmetic picks from with a shift:
+// nothing is read from memory. The tables below give each constant's fields.
+// decompressor.cpp checks at compile time that these decode every code of
+// fixed_codes.h, as the trees do.
 
 namespace computed_codes {
 
-// Eight fields of 4 bits, the first lowest: one constant of 32 bits, which
-// takes one shift on every machine. Other fields do not compile.
-constexpr std::uint32_t Packed(std::initializer_list<std::uint32_t> fields) {
-    if (fields.size() != 8) {
-        throw std::invalid_argument("eight fields");
+// Fields of `width` bits, the first lowest, in one constant of 64 bits.
+// Fields that do not fit do not compile.
+constexpr std::uint64_t Packed(std::uint32_t width, std::initializer_list<std::uint32_t> fields) {
+    if (fields.size() * width > 64) {
+        throw std::invalid_argument("fields beyond 64 bits");
     }
-    std::uint32_t packed = 0;
+    std::uint64_t packed = 0;
     std::uint32_t shift = 0;
     for (const std::uint32_t field : fields) {
-        if (field > 0xF) {
-            throw std::invalid_argument("a field of 4 bits");
+        if (field >> width != 0) {
+            throw std::invalid_argument("a field too wide");
         }
-        packed |= field << shift;
-        shift += 4;
+        packed |= std::uint64_t{field} << shift;
+        shift += width;
     }
     return packed;
 }
 
-constexpr std::uint32_t Field(std::uint32_t packed, std::uint32_t at) {
-    return (packed >> (4 * at)) & 0xFu;
+constexpr std::uint32_t Field4(std::uint64_t packed, std::uint32_t at) {
+    return static_cast<std::uint32_t>(packed >> (4 * at)) & 0xFu;
 }
 
-// The low 3 bits of each index reversed.
-inline constexpr std::uint32_t REVERSED_THREE = Packed({0, 4, 2, 6, 1, 5, 3, 7});
-
-// The low 4 bits of `value` reversed: the first bit read of a group of up
-// to 4 becomes its highest.
-constexpr std::uint32_t ReverseNibble(std::uint32_t value) {
-    return Field(REVERSED_THREE, value & 7) << 1 | ((value >> 3) & 1);
+constexpr std::uint32_t Field8(std::uint64_t packed, std::uint32_t at) {
+    return static_cast<std::uint32_t>(packed >> (8 * at)) & 0xFFu;
 }
 
-// The length codes, by their leading 0s (z, at most 7): the code's index in
-// fixed_codes.h, its bit count, and its bit count with the extra bits, where
-// the bit after the first 1 is a 1. For z up to 4 a 0 there picks the next
-// index, which has one extra bit more or, for z up to 2, one code bit more;
-// then for those a 0 in the bit after picks the next index again, which for
-// z = 2 has an extra bit.
-inline constexpr std::uint32_t LENGTH_INDEX = Packed({0, 3, 6, 9, 11, 13, 14, 15});
-inline constexpr std::uint32_t LENGTH_CODE_BITS = Packed({2, 3, 4, 5, 6, 6, 7, 7});
-inline constexpr std::uint32_t LENGTH_TOKEN_BITS = Packed({2, 3, 4, 7, 10, 12, 14, 15});
-// The lengths of the first 8 indexes; from 8 on, index 7 + k has k extra
-// bits on a base of 8 + 2^k.
-inline constexpr std::uint32_t SHORT_LENGTHS = Packed({3, 2, 4, 5, 6, 7, 8, 9});
+// The length codes, by z, the 0s read before the first 1 (7 for the code of
+// seven 0s). After that 1, each group tells its codes apart by the bits
+// that follow: "1" picks its first code, "0 1" the second, "0 0" the third.
+// A group of fewer codes reads fewer of those two bits; the bits it does not
+// read are taken as set, so that they pick its first codes.
+//
+//   z   codes, each with its index in LENGTH_CODES      first index  set
+//   0   1 1 (0)          1 0 1 (1)       1 0 0 (2)            0       -
+//   1   0 1 1 (3)        0 1 0 1 (4)     0 1 0 0 (5)          3       -
+//   2   0 0 1 1 (6)      0 0 1 0 1 (7)   0 0 1 0 0 (8)        6       -
+//   3   0 0 0 1 1 (9)    0 0 0 1 0 (10)                       9       2nd
+//   4   0 0 0 0 1 1 (11) 0 0 0 0 1 0 (12)                     11      2nd
+//   5   0 0 0 0 0 1 (13)                                      13      both
+//   6   0 0 0 0 0 0 1 (14)                                    14      both
+//   7   0 0 0 0 0 0 0 (15)                                    15      both
+inline constexpr std::uint64_t LENGTH_FIRST_INDEX = Packed(4, {0, 3, 6, 9, 11, 13, 14, 15});
+inline constexpr std::uint64_t LENGTH_SET_AFTER = Packed(4, {0, 0, 0, 2, 2, 3, 3, 3});
+// The step from the group's first index, by the two bits after the 1, the
+// first of them lowest: 0 0 -> 2, 1 0 -> 0, 0 1 -> 1, 1 1 -> 0.
+inline constexpr std::uint64_t LENGTH_STEP = Packed(2, {2, 0, 1, 0});
+//
+// Then by index, with `extra` bits read after the code and added to its
+// base, and the base less 2^extra (the first 8 codes have no extra bits; from
+// index 8 on the base is 8 + 2^extra):
+//
+//   index               0 1 2 3 4 5 6 7  8  9 10 11 12 13  14  15
+//   length (base)       3 2 4 5 6 7 8 9 10 12 16 24 40 72 136 264
+//   code bits           2 3 3 3 4 4 4 5  5  5  5  6  6  6   7   7
+//   extra bits          0 0 0 0 0 0 0 0  1  2  3  4  5  6   7   8
+//   base - 2^extra      2 1 3 4 5 6 7 8  8  8  8  8  8  8   8   8
+inline constexpr std::uint64_t LENGTH_CODE_BITS =
+    Packed(4, {2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 7, 7});
+inline constexpr std::uint64_t LENGTH_EXTRA_BITS =
+    Packed(4, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+inline constexpr std::uint64_t LENGTH_BASE_BELOW =
+    Packed(4, {2, 1, 3, 4, 5, 6, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8});
+//
+// Where the distance code starts, though, is worked out from z and the bit
+// after the 1 alone, j = 2z + that bit, without waiting for the index: the
+// next token waits for this, and the index takes a few steps more. The bits
+// of the code and its extra bits are the same for each code that j leaves
+// open, but that 0 0 1 0 0 has one bit more than 0 0 1 0 1, its extra bit:
+//
+//   j            0 1 2 3 4 5 6 7  8  9 10 11 12 13 14 15
+//   token bits   3 2 4 3 5 4 8 7 11 10 12 12 14 14 15 15
+inline constexpr std::uint64_t LENGTH_TOKEN_BITS =
+    Packed(4, {3, 2, 4, 3, 5, 4, 8, 7, 11, 10, 12, 12, 14, 14, 15, 15});
 
-// The distance codes, by their first 3 bits: a prefix of P bits, then k
-// bits b1..bk whose reverse r gives the high code TOP - r, with TOP as
-// 16 times its high part plus its low one; P + k bits in all.
-inline constexpr std::uint32_t DISTANCE_TOP_HIGH = Packed({3, 0, 1, 0, 2, 0, 1, 0});
-inline constexpr std::uint32_t DISTANCE_TOP_LOW = Packed({15, 6, 6, 0, 7, 2, 6, 0});
-inline constexpr std::uint32_t DISTANCE_PREFIX_BITS = Packed({4, 3, 2, 2, 3, 3, 2, 2});
-inline constexpr std::uint32_t DISTANCE_SUFFIX_BITS = Packed({4, 2, 4, 0, 4, 1, 4, 0});
-inline constexpr std::uint32_t DISTANCE_CODE_BITS = Packed({8, 5, 6, 2, 7, 4, 6, 2});
+// The distance codes. Read first bit highest, the code is canonical: the
+// longer a code, the lower its value, and within one code length the high
+// codes fall as the values rise. So with v the first 8 bits read, first bit
+// highest, and a code of 8 - s bits, its value is v >> s and its high code
+// TOP(s) - (v >> s):
+//
+//   code bits   value, first bit highest       high codes   s   TOP(s)
+//   2           1 1                            0            6   3
+//   4           1 0 1 x                        1 to 2       4   12
+//   5           1 0 0 x x                      3 to 6       3   22
+//   6           0 1 x x x x, but 0 1 0 0 0 0   7 to 21      2   38
+//   7           0 1 0 0 0 0 x, 0 0 1 x x x x,  22 to 47     1   55
+//               0 0 0 1 x x x
+//   8           0 0 0 0 x x x x                48 to 63     0   63
+inline constexpr std::uint64_t DISTANCE_TOP = Packed(8, {63, 55, 38, 22, 12, 0, 3});
+//
+// The code's bit count comes from its first 4 bits read, the first lowest
+// as a number k, but for one case: k = 2, 0 1 0 0, is followed by 0 0 in a
+// code of 7 bits, by anything else in one of 6.
+//
+//   k           0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15
+//   code bits   8 5 6 2 7 4 6 2 7 5  6  2  7  4  6  2
+inline constexpr std::uint64_t DISTANCE_CODE_BITS =
+    Packed(4, {8, 5, 6, 2, 7, 4, 6, 2, 7, 5, 6, 2, 7, 4, 6, 2});
+inline constexpr std::uint32_t DISTANCE_SEVEN_BITS_OF_SIX = 0b000010;
+
+// The low 8 bits of `value` in reverse order, with no loop: the two products
+// each lay copies of the byte side by side so that their masks pick four of
+// its bits, every bit at a place that a third product, of three copies a
+// byte apart, gathers into bits 16 to 23 in reverse order; no two of the
+// bits it adds meet, so nothing carries.
+constexpr std::uint32_t ReverseByte(std::uint32_t value) {
+    const std::uint32_t byte = value & 0xFFu;
+    const std::uint32_t spread = (byte * 0x0802u & 0x22110u) | (byte * 0x8020u & 0x88440u);
+    return (spread * 0x10101u >> 16) & 0xFFu;
+}
 
 } // namespace computed_codes
 
-// The length codes: 2 to 7 bits, then 0 to 8 extra bits. Where the next
-// code starts comes first: the next token waits only for that, while the
-// length itself is worked out beside it.
+// The length codes: 2 to 7 bits, then 0 to 8 extra bits. The bit count
+// comes first: where the distance code starts waits only for that, while
+// the length itself is worked out beside it.
 template <typename Bits> constexpr std::uint32_t DecodeLength(Bits& bits) {
     using namespace computed_codes;
     const std::uint32_t first = bits.Peek(16);
     const auto zeros = static_cast<std::uint32_t>(std::countr_zero(first | 0x80u));
-    const std::uint32_t fromTheOne = first >> zeros;
-    const std::uint32_t zeroAfter = (((fromTheOne >> 1) & 1) ^ 1) & (zeros <= 4);
-    const std::uint32_t zeroThen = zeroAfter & (((fromTheOne >> 2) & 1) ^ 1) & (zeros <= 2);
-    bits.Take(Field(LENGTH_TOKEN_BITS, zeros) + zeroAfter + (zeroThen & (zeros == 2)));
-    const std::uint32_t index = Field(LENGTH_INDEX, zeros) + zeroAfter + zeroThen;
-    const std::uint32_t codeBits = Field(LENGTH_CODE_BITS, zeros) + (zeroAfter & (zeros <= 2));
-    const std::uint32_t extraBits = index >= 8 ? index - 7 : 0;
-    const std::uint32_t base = index >= 8 ? 8 + (1u << extraBits) : Field(SHORT_LENGTHS, index);
-    return base + ((first >> codeBits) & ((1u << extraBits) - 1));
+    const std::uint32_t next = first >> zeros >> 1;
+    const std::uint32_t oneBitMore =
+        static_cast<std::uint32_t>(zeros == 2) & static_cast<std::uint32_t>((next & 3) == 0);
+    bits.Take(Field4(LENGTH_TOKEN_BITS, 2 * zeros + (next & 1)) + oneBitMore);
+    const std::uint32_t after = (next | Field4(LENGTH_SET_AFTER, zeros)) & 3;
+    const std::uint32_t index =
+        Field4(LENGTH_FIRST_INDEX, zeros) + ((LENGTH_STEP >> (2 * after)) & 3);
+    const std::uint32_t codeBits = Field4(LENGTH_CODE_BITS, index);
+    const std::uint32_t extraBits = Field4(LENGTH_EXTRA_BITS, index);
+    const std::uint32_t step = 1u << extraBits;
+    return Field4(LENGTH_BASE_BELOW, index) + step + ((first >> codeBits) & (step - 1));
 }
 
-// The distance codes: 2 to 8 bits, the high code the code's index; the low
-// bits follow. The first 3 bits pick the shape, except that 0 0 0 1 has 3
-// bits after its prefix, where 0 0 0 0 has 4, and that 0 1 0 0 0 0 has one
-// bit more: 0 1 0 0 0 0 b is the high code 23 - b. As for the length,
-// where the next token starts comes first.
+// The distance codes: 2 to 8 bits, the high code; the low bits follow. As
+// for the length, where the next token starts comes first.
 template <typename Bits> constexpr std::uint32_t DecodeDistance(Bits& bits, std::uint32_t lowBits) {
     using namespace computed_codes;
     const std::uint32_t first = bits.Peek(14);
-    const std::uint32_t key = first & 7;
-    const std::uint32_t threeAfter = (first & 0xF) == 0b1000;
-    const std::uint32_t oneBitMore = (first & 0x3F) == 0b000010;
-    const std::uint32_t codeBits = Field(DISTANCE_CODE_BITS, key) - threeAfter + oneBitMore;
+    const std::uint32_t codeBits =
+        Field4(DISTANCE_CODE_BITS, first & 0xF) + ((first & 0x3F) == DISTANCE_SEVEN_BITS_OF_SIX);
     bits.Take(codeBits + lowBits);
-    const std::uint32_t suffixBits = Field(DISTANCE_SUFFIX_BITS, key) - threeAfter;
-    // The reverse of the suffix's k bits is the high k of the 4 bits' reverse.
-    const std::uint32_t reversed =
-        ReverseNibble(first >> Field(DISTANCE_PREFIX_BITS, key)) >> (4 - suffixBits);
-    const std::uint32_t high = 16 * (Field(DISTANCE_TOP_HIGH, key) - threeAfter) +
-                               Field(DISTANCE_TOP_LOW, key) - reversed +
-                               (oneBitMore & ((first >> 6) ^ 1));
+    const std::uint32_t shift = 8 - codeBits;
+    const std::uint32_t high = Field8(DISTANCE_TOP, shift) - (ReverseByte(first) >> shift);
     return (high << lowBits) | ((first >> codeBits) & ((1u << lowBits) - 1));
 }

@@ -130,7 +130,7 @@ void tcDecompressor::Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32
 }
 
 template <std::uint32_t DICTIONARY_BITS>
-tcBitCursor tcDecompressor::ReadTokenCarefully(tcBitCursor bits, tcToken& token) {
+tcBitCursor tcDecompressor::CarefulToken(tcBitCursor bits, tcToken& token) {
     bits.RefillNearTheEnd();
     ReadToken(bits, token, DICTIONARY_BITS);
     return bits;
@@ -138,11 +138,53 @@ tcBitCursor tcDecompressor::ReadTokenCarefully(tcBitCursor bits, tcToken& token)
 
 namespace {
 
-// A literal takes 9 bits: its flag 0, then the byte. Six in a row take 54
-// of the 56 bits or more that a refill gives.
+// A literal takes 9 bits: its flag 0, then the byte.
 constexpr std::uint32_t LITERAL_BITS = 9;
 constexpr std::uint32_t RUN_LITERALS = 6;
 constexpr std::uint32_t RUN_BITS = RUN_LITERALS * LITERAL_BITS;
+
+// The longest codes of a copy after its flag: a length code with its extra
+// bits, then a distance code with the low bits of the largest window.
+constexpr std::uint32_t LongestLengthCode() {
+    std::uint32_t longest = 0;
+    for (const tcLengthCode& code : LENGTH_CODES) {
+        longest = std::max(longest, CodeBitCount(code.bits) + code.extraBits);
+    }
+    return longest;
+}
+constexpr std::uint32_t LongestDistanceCode() {
+    std::uint32_t longest = 0;
+    for (const std::string_view code : DISTANCE_CODES) {
+        longest = std::max(longest, CodeBitCount(code));
+    }
+    return longest + 6;
+}
+constexpr std::uint32_t LONGEST_COPY_CODES = LongestLengthCode() + LongestDistanceCode();
+
+// The end code as the bits of a token: its flag 1, the last length code,
+// and all its extra bits set, the first bit lowest.
+struct tcTokenBits {
+    std::uint32_t bits;
+    std::uint32_t mask;
+};
+constexpr tcTokenBits EndToken() {
+    const tcLengthCode& code = LENGTH_CODES[std::size(LENGTH_CODES) - 1];
+    std::uint32_t bits = 1;
+    std::uint32_t count = 1;
+    for (const char bit : code.bits) {
+        if (bit == '0' || bit == '1') {
+            bits |= std::uint32_t{bit == '1'} << count++;
+        }
+    }
+    bits |= ((1u << code.extraBits) - 1) << count;
+    count += code.extraBits;
+    return {bits, (1u << count) - 1};
+}
+constexpr tcTokenBits END_TOKEN = EndToken();
+static_assert(LENGTH_CODES[std::size(LENGTH_CODES) - 1].base +
+                      (1u << LENGTH_CODES[std::size(LENGTH_CODES) - 1].extraBits) - 1 ==
+                  END_OF_STREAM_LENGTH,
+              "the end code is the last length code with all its extra bits set");
 
 // The flags of six literals in a row.
 constexpr std::uint64_t RunFlags() {
@@ -153,22 +195,21 @@ constexpr std::uint64_t RunFlags() {
     return flags;
 }
 
-// The byte that literal `i` of a run would carry, from bit 9i + 1 of the
-// word. Taken from the word's halves: where the machine's words are 32 bits,
-// a byte from the whole word takes a double shift, slow on some processors
-// (as bit_cursor.h says), where a byte within one half takes one shift of
-// that half, and only the byte that straddles the two takes two.
-constexpr std::uint8_t RunByte(std::uint64_t word, std::uint32_t i) {
-    const std::uint32_t at = i * LITERAL_BITS + 1;
+// Stores the bytes that the six literals of a run would carry, from bit
+// 9i + 1 of the word for literal i, literal i at run[min(i, last)]. They are
+// taken from the word's halves: literals 0 to 2 from the low half, 4 and 5
+// from the high one, and only literal 3, which straddles the two, from both.
+// Where the machine's words are 32 bits, a shift of the whole word is a
+// double shift, slow on some processors (as bit_cursor.h says), where one of
+// a half is one instruction.
+inline void StoreRun(std::uint8_t* run, std::uint64_t word, std::uint32_t last) {
     const auto low = static_cast<std::uint32_t>(word);
     const auto high = static_cast<std::uint32_t>(word >> 32);
-    if (at >= 32) {
-        return static_cast<std::uint8_t>(high >> (at - 32));
+    const std::uint32_t bytes[RUN_LITERALS] = {
+        low >> 1, low >> 10, low >> 19, low >> 28 | high << 4, high >> 5, high >> 14};
+    for (std::uint32_t i = 0; i < RUN_LITERALS; ++i) {
+        run[std::min(i, last)] = static_cast<std::uint8_t>(bytes[i]);
     }
-    if (at + 8 <= 32) {
-        return static_cast<std::uint8_t>(low >> at);
-    }
-    return static_cast<std::uint8_t>(low >> at | high << (32 - at));
 }
 
 // The zeros below the lowest bit set in `word`, which must not be 0. Where
@@ -186,11 +227,12 @@ inline std::uint32_t TrailingZeros(std::uint64_t word) {
 #endif
 }
 
-// A copy's bits after its flag, from the low half of the word in hand: its
-// codes take at most 29 bits, so the 31 there hold them, and the cursor then
-// skips the whole copy in one step.
+// A copy's bits after its flag, from the low half of the word in hand, so
+// that the cursor then skips the whole copy in one step.
 class tcCopyBits {
 public:
+    static constexpr std::uint32_t HELD = 31;
+
     explicit tcCopyBits(std::uint64_t word) : m_nBits(static_cast<std::uint32_t>(word) >> 1) {}
 
     std::uint32_t Peek(std::uint32_t count) const { return m_nBits & ((1u << count) - 1u); }
@@ -208,46 +250,75 @@ private:
     std::uint32_t m_nTaken = 0;
 };
 
-// Below roomyEnd, the output has room for a run of literals and the longest
+// The budgets of the fast loop's bits, as its opening comment sums them.
+static_assert(RUN_BITS <= tcBitCursor::REFILL_BITS, "six literals in the bits of one refill");
+static_assert(LONGEST_COPY_CODES <= tcCopyBits::HELD, "a copy's codes in the bits of tcCopyBits");
+static_assert(1 + LONGEST_COPY_CODES <= tcBitCursor::REFILL_BITS,
+              "the longest token within one refill");
+static_assert(RUN_BITS - LITERAL_BITS + std::bit_width(END_TOKEN.mask) <= 64,
+              "the end code after five literals within the word");
+static_assert((END_TOKEN.bits >> (64 - RUN_BITS)) != 0,
+              "after six literals the word is too short to show the end code");
+
+// Below fastEnd, the output has room for a run of literals and the longest
 // copy.
 constexpr std::uint32_t ROOM = RUN_LITERALS + LONGEST_COPY;
 
-// The turns of the roomy stretch that surely fit, so that within them
-// nothing needs a test: each begins below roomyEnd and stores fewer than
-// ROOM bytes, and takes two refills at most.
-inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::uint32_t roomyEnd) {
-    const std::uint32_t fit = at < roomyEnd ? (roomyEnd - at + ROOM - 1) / ROOM : 0;
+// The turns of the fast loop that surely fit, so that within them nothing
+// needs a test: each begins below fastEnd and stores fewer than ROOM bytes,
+// and takes two refills at most.
+inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::uint32_t fastEnd) {
+    const std::uint32_t fit = at < fastEnd ? (fastEnd - at + ROOM - 1) / ROOM : 0;
     return std::min(fit, bits.SureRefills() / 2);
 }
 
 } // namespace
 
+// The fast loop. On entry to each of its SureTurns() turns:
+//   - the output holds at least ROOM = 6 + 518 = 524 bytes more: a turn
+//     stores a run of up to 6 literals, or up to 5 and then a copy of up to
+//     LONGEST_COPY = 518 bytes, 523 at most;
+//   - the read-ahead buffer holds a word (8 bytes) more for each of the
+//     turn's two refills: a refill moves on 7 bytes at most;
+//   - each refill leaves REFILL_BITS = 56 bits or more in hand, 63 at most,
+//     and the word is the stream's next 64 bits: a run of six literals takes
+//     6 * 9 = 54, a copy 1 + 15 + 14 = 30 (its flag, the longest length code
+//     7 with 8 extra bits, the longest distance code 8 with 6 low bits), and
+//     the 16 bits of the end code after a run of at most five literals end
+//     within 5 * 9 + 16 = 61 bits of the word;
+//   - the low half of the word in hand holds a copy's 30 bits: its 29 after
+//     the flag are within the 31 that tcCopyBits holds.
+// So nothing within a turn tests for the end of the input or the output.
+//
 // A token's flag says literal or copy, a branch that no predictor foresees
 // where the two are mixed. So literals are taken a run at a time: the first
 // flag that is set among the next six ends the run, and each of the six
 // bytes they would carry is stored with no branch, those past the run onto
-// the byte where it ends. The copy that follows overwrites that byte, and
-// where none follows, the byte it held is put back. Then one branch,
-// foreseen mostly right, tells whether a copy follows.
+// the byte where it ends. Where the end code follows the run the fast loop
+// stops before it, storing nothing, and leaves the run and the end code to
+// the careful loop. So the byte where a run ends is the first of the copy
+// that follows, which overwrites it in the same turn, and nothing is written
+// past the bytes stored. Then one branch, foreseen mostly right, tells
+// whether a copy follows.
 template <std::uint32_t DICTIONARY_BITS>
-bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
-                                 std::uint32_t roomyEnd) {
+void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
+                              std::uint32_t fastEnd) {
     tcBitCursor bits = cursor;
     std::uint32_t at = stored;
-    bool more = true;
-    for (std::uint32_t turns; more && (turns = SureTurns(bits, at, roomyEnd)) != 0;) {
+    for (std::uint32_t turns; (turns = SureTurns(bits, at, fastEnd)) != 0;) {
         do {
             bits.Refill();
             const std::uint64_t word = bits.Word();
             // The first flag set ends the run, or the bit past six literals.
             const std::uint32_t runBits =
                 TrailingZeros((word & RunFlags()) | std::uint64_t{1} << RUN_BITS);
-            const std::uint32_t literals = runBits / LITERAL_BITS;
-            std::uint8_t* const run = dst + at;
-            const std::uint8_t untouched = run[literals];
-            for (std::uint32_t i = 0; i < RUN_LITERALS; ++i) {
-                run[std::min(i, literals)] = RunByte(word, i);
+            if (((word >> runBits) & END_TOKEN.mask) == END_TOKEN.bits) [[unlikely]] {
+                cursor = bits;
+                stored = at;
+                return;
             }
+            const std::uint32_t literals = runBits / LITERAL_BITS;
+            StoreRun(dst + at, word, literals);
             at += literals;
             bits.Skip(runBits);
             if (runBits == RUN_BITS) {
@@ -256,12 +327,6 @@ bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::ui
             bits.Refill();
             tcCopyBits copy(bits.Word());
             const std::uint32_t length = DecodeLength(copy);
-            if (length == END_OF_STREAM_LENGTH) {
-                bits.SkipFew(copy.TokenBits());
-                run[literals] = untouched;
-                more = false;
-                break;
-            }
             const std::uint32_t distance =
                 DecodeDistance(copy, DistanceLowBits(length, DICTIONARY_BITS));
             bits.SkipFew(copy.TokenBits());
@@ -271,9 +336,10 @@ bool tcDecompressor::ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::ui
     }
     cursor = bits;
     stored = at;
-    return more;
 }
 
+// The careful loop: one token at a time, each test made, wherever the fast
+// loop cannot go on, which is near the end of the input or the limit.
 template <std::uint32_t DICTIONARY_BITS>
 void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit) {
     std::uint32_t stored = 0; // not count itself: a store into dst may alias it
@@ -281,20 +347,11 @@ void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::ui
     // position does not pass: it stays where that copy began.
     std::uint32_t stoppedCopy = 0;
     tcBitCursor bits(*m_pBitstream, tcBitCursor::tcFetch::ReadAhead);
-    const std::uint32_t roomyEnd = limit > ROOM ? limit - ROOM : 0;
+    const std::uint32_t fastEnd = limit > ROOM ? limit - ROOM : 0;
     tcToken token{};
     for (;;) {
-        if (!ExpandRoomy<DICTIONARY_BITS>(bits, dst, stored, roomyEnd)) {
-            break;
-        }
-        // Where the buffer runs short or the limit is near: one token, the
-        // careful way.
-        if (bits.RefillWord()) [[likely]] {
-            tcRefilledBits refilled(bits);
-            ReadToken(refilled, token, DICTIONARY_BITS);
-        } else {
-            bits = ReadTokenCarefully<DICTIONARY_BITS>(bits, token);
-        }
+        FastLoop<DICTIONARY_BITS>(bits, dst, stored, fastEnd);
+        bits = CarefulToken<DICTIONARY_BITS>(bits, token);
         if (token.nType == tcTokenType::Literal) {
             dst[stored++] = token.nLiteral;
             if (stored >= limit) {

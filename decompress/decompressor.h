@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 
 #include "decompress/bit_cursor.h"
 #include "decompress/bitstream.h"
@@ -36,12 +35,12 @@ public:
     // Expands tokens into dst until the end-of-stream code, the end of the
     // input, or until `limit` bytes are stored; the caller cannot tell which.
     // `count` is set to 0 first and ends as the number of bytes stored.
-    // `limit` is at least 1 and dst holds that many bytes; nothing past
-    // `count` is written. The stream is left just past the byte that held
-    // the last bit read, as if read one byte at a time: a stream that can
-    // seek is read ahead in blocks and put back before Expand returns. Its
-    // end-of-file mark is set only where a bit was wanted past its end; a
-    // read error stays marked on it.
+    // `limit` is at least 1 and dst holds that many bytes. Only the bytes
+    // stored are written, and dst is read only where they are. The stream
+    // is left just past the byte that held the last bit read, as if read one
+    // byte at a time: a stream that can seek is read ahead in blocks and put
+    // back before Expand returns. Its end-of-file mark is set only where a
+    // bit was wanted past its end; a read error stays marked on it.
     void Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
 
     std::uint8_t DictionaryBits() const { return m_nDictionaryBits; }
@@ -49,26 +48,24 @@ public:
     std::uint32_t WindowPos() const { return m_nWindowPos; }
 
 private:
-    // The token decoder reads through a cursor that Expand keeps for all its
-    // tokens, in registers; the bit reader behind m_pBitstream sits in memory
-    // that any byte stored into dst might alias. Each reads over a
-    // tcBitCursor, or over a tcRefilledBits where every bit of the token is
-    // in hand.
-    template <typename Bits>
-    void ReadToken(Bits& bits, tcToken& token, std::uint32_t dictionaryBits);
-    template <typename Bits> void ReadCutToken(Bits& bits, tcToken& token);
-    // A token where the read-ahead buffer runs short, or over a stream read
-    // one byte at a time. The cursor goes in and out by value, so that the
-    // loop's own copy never leaves its registers.
+    // ReadToken and ReadCutToken read through a cursor that Expand keeps
+    // for all its tokens, in registers; the bit reader behind m_pBitstream
+    // sits in memory that any byte stored into dst might alias.
+    void ReadToken(tcBitCursor& bits, tcToken& token, std::uint32_t dictionaryBits);
+    void ReadCutToken(tcBitCursor& bits, tcToken& token);
+    // One token of the careful loop, which runs where the fast loop cannot:
+    // near the end of the read-ahead buffer or of the output, or over a
+    // stream read one byte at a time. The cursor goes in and out by value,
+    // so that the loop's own copy never leaves its registers.
     template <std::uint32_t DICTIONARY_BITS>
-    tcBitCursor ReadTokenCarefully(tcBitCursor bits, tcToken& token);
-    // The tokens of a stretch where nothing runs short: the read-ahead
-    // buffer holds a word more before each refill, and below `roomyEnd` the
-    // output has room for a run of literals and the longest copy. Returns
-    // false after the end-of-stream code.
+    tcBitCursor CarefulToken(tcBitCursor bits, tcToken& token);
+    // The fast loop: the tokens of a stretch where nothing runs short. The
+    // read-ahead buffer holds a word more before each refill, and below
+    // `fastEnd` the output has room for a run of literals and the longest
+    // copy. It stops before a run that the end code follows.
     template <std::uint32_t DICTIONARY_BITS>
-    bool ExpandRoomy(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
-                     std::uint32_t roomyEnd);
+    void FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
+                  std::uint32_t fastEnd);
     // Expand for one window size: with the number of low distance bits a
     // constant, their masks and shifts are too.
     template <std::uint32_t DICTIONARY_BITS>
@@ -87,8 +84,8 @@ private:
     std::uint8_t m_window[4096] = {};
 };
 
-// The token decoder is inline: Expand runs it once per token, and the codes
-// are worth decoding without a call per bit.
+// The token decoder is inline: the careful loop runs it once per token, and
+// the codes are worth decoding without a call per bit.
 //
 // The decoder asks the cursor for bits only where every token or code below
 // that point goes on to use them, a whole group at a time: 8 bits for a
@@ -97,11 +94,11 @@ private:
 // many there are, with the low bits after them. Where the stream ends inside a copy's codes, the
 // missing bits read as 0 and the token is cut short: the end of input.
 
-template <typename Bits>
-inline void tcDecompressor::ReadToken(Bits& bits, tcToken& token, std::uint32_t dictionaryBits) {
+inline void tcDecompressor::ReadToken(tcBitCursor& bits, tcToken& token,
+                                      std::uint32_t dictionaryBits) {
     // Every token has 8 bits at least: a literal 9, a copy 8 or more and the
     // end code 16. So the flag and a whole length code come with one test.
-    if (!bits.Gather(8)) [[unlikely]] {
+    if (!bits.TryGather(8)) [[unlikely]] {
         ReadCutToken(bits, token);
         return;
     }
@@ -111,25 +108,17 @@ inline void tcDecompressor::ReadToken(Bits& bits, tcToken& token, std::uint32_t 
         return;
     }
     token.nType = tcTokenType::Copy;
-    // With the whole token in hand, the codes are computed; read one byte at
-    // a time, each branch of a tree asks only for the bits it uses.
-    constexpr bool IN_HAND = std::is_same_v<Bits, tcRefilledBits>;
-    if constexpr (IN_HAND) {
-        token.nLength = DecodeLength(bits);
-    } else {
-        token.nLength = ReadLength(bits);
-    }
-    if (token.nLength == END_OF_STREAM_LENGTH && !bits.RanOut()) {
+    // Each branch of a tree asks only for the bits it uses.
+    token.nLength = ReadLength(bits);
+    // The end code's 8 extra bits are all 1, and a stream that ran out
+    // inside them gives 0s: so it never stands for a cut copy.
+    if (token.nLength == END_OF_STREAM_LENGTH) {
         token.nType = tcTokenType::EndOfStream;
         return;
     }
-    if constexpr (IN_HAND) {
-        token.nDistance = DecodeDistance(bits, DistanceLowBits(token.nLength, dictionaryBits));
-    } else {
-        // DistanceLowBits, with each tree's count of low bits a constant.
-        token.nDistance =
-            token.nLength == 2 ? ReadDistance(bits, 2) : ReadDistance(bits, dictionaryBits);
-    }
+    // DistanceLowBits, with each tree's count of low bits a constant.
+    token.nDistance =
+        token.nLength == 2 ? ReadDistance(bits, 2) : ReadDistance(bits, dictionaryBits);
     if (bits.RanOut()) {
         token.nType = tcTokenType::EndOfInput;
     }
@@ -137,7 +126,7 @@ inline void tcDecompressor::ReadToken(Bits& bits, tcToken& token, std::uint32_t 
 
 // A token whose first 8 bits the stream does not hold: the end of input at
 // its first bit, a literal of the bits there are, or a copy cut short.
-template <typename Bits> inline void tcDecompressor::ReadCutToken(Bits& bits, tcToken& token) {
+inline void tcDecompressor::ReadCutToken(tcBitCursor& bits, tcToken& token) {
     if (bits.Count() == 0) {
         token.nType = tcTokenType::EndOfInput;
     } else if (bits.Take(1) == 0) {

@@ -9,6 +9,15 @@
 // and decompressor.cpp checks at compile time that both decode every code
 // listed here, as the tests do at run time through the whole decoder.
 
+// How many bits a code of these tables has.
+constexpr std::uint32_t CodeBitCount(std::string_view code) {
+    std::uint32_t count = 0;
+    for (const char bit : code) {
+        count += bit == '0' || bit == '1';
+    }
+    return count;
+}
+
 struct tcLengthCode {
     std::string_view bits;
     std::uint32_t base;      // the shortest length of the code

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "decompress/bit_cursor.h"
+
 #include "tests/support/decoder_over.h"
 #include "tests/support/files.h"
 
@@ -73,6 +75,42 @@ TEST(Bitstream, CountAbove31PrintsItsLineAndReadsNothing) {
     EXPECT_THROW(bits.Get(32), tcDecodeError);
     EXPECT_EQ(log.Text(), "Error: tcBitstream Get() count exceeded 31 bits.\n");
     EXPECT_EQ(std::ftell(file.get()), 0);
+}
+
+// A Need() of more than 8 bits may want two bytes; where the stream holds
+// one, the cursor runs out with that byte taken, as a reader of one byte at
+// a time would have taken it, and the stream is left at its end. With two
+// bytes the same Need() is met.
+TEST(BitCursor, NeedOfTwoBytesWithOneLeftRunsOut) {
+    struct tcCase {
+        const char* name;
+        tcBytes bytes;
+        std::uint32_t heldBits; // taken with a Need() of their own first
+        bool met;
+    };
+    const tcCase cases[] = {
+        {"one byte, none in hand", {0xA5}, 0, false},
+        {"one byte after 3 bits of another", {0x07, 0xA5}, 5, false},
+        {"two bytes, none in hand", {0xA5, 0x3C}, 0, true},
+    };
+    for (const auto fetch :
+         {tcBitCursor::tcFetch::OneByteAtATime, tcBitCursor::tcFetch::ReadAhead}) {
+        for (const tcCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto file = StreamOf(c.bytes);
+            tcBitstream bitstream(file.get());
+            tcBitCursor bits(bitstream, fetch);
+            ASSERT_TRUE(bits.Need(c.heldBits));
+            bits.Take(c.heldBits);
+            EXPECT_EQ(bits.Need(12), c.met);
+            EXPECT_EQ(bits.RanOut(), !c.met);
+            const std::uint32_t wanted = c.met ? (c.bytes[0] | c.bytes[1] << 8) & 0xFFF : 0;
+            EXPECT_EQ(bits.Take(12), wanted) << "missing bits read as 0";
+            bits.Release();
+            EXPECT_EQ(std::ftell(file.get()), static_cast<long>(c.bytes.size()));
+            EXPECT_EQ(std::feof(file.get()) != 0, !c.met);
+        }
+    }
 }
 
 } // namespace
