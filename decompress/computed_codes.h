@@ -36,12 +36,38 @@ constexpr std::uint64_t Packed(std::uint32_t width, std::initializer_list<std::u
     return packed;
 }
 
+// Whether a 64-bit shift by a count known only at run time is one
+// instruction: on machines of 64-bit words, and in WebAssembly, whose 32-bit
+// build still has 64-bit integers of its own. Elsewhere (the Windows build,
+// armhf) it takes several instructions and a test, which made the whole
+// decoder 1.18 times slower there.
+#if UINTPTR_MAX > 0xFFFFFFFFu || defined(__wasm__)
+inline constexpr bool WIDE_SHIFTS = true;
+#else
+inline constexpr bool WIDE_SHIFTS = false;
+#endif
+
+// Field `at` of WIDTH bits; without wide shifts, the half that holds it is
+// picked first, and the shift is one of 32 bits.
+template <std::uint32_t WIDTH>
+constexpr std::uint32_t FieldOf(std::uint64_t packed, std::uint32_t at) {
+    constexpr std::uint32_t MASK = (1u << WIDTH) - 1;
+    if constexpr (WIDE_SHIFTS) {
+        return static_cast<std::uint32_t>(packed >> (WIDTH * at)) & MASK;
+    } else {
+        constexpr std::uint32_t PER_HALF = 32 / WIDTH;
+        const auto low = static_cast<std::uint32_t>(packed);
+        const auto high = static_cast<std::uint32_t>(packed >> 32);
+        return ((at < PER_HALF ? low : high) >> (WIDTH * (at % PER_HALF))) & MASK;
+    }
+}
+
 constexpr std::uint32_t Field4(std::uint64_t packed, std::uint32_t at) {
-    return static_cast<std::uint32_t>(packed >> (4 * at)) & 0xFu;
+    return FieldOf<4>(packed, at);
 }
 
 constexpr std::uint32_t Field8(std::uint64_t packed, std::uint32_t at) {
-    return static_cast<std::uint32_t>(packed >> (8 * at)) & 0xFFu;
+    return FieldOf<8>(packed, at);
 }
 
 // The length codes, by z, the 0s read before the first 1 (7 for the code of
@@ -63,7 +89,7 @@ inline constexpr std::uint64_t LENGTH_FIRST_INDEX = Packed(4, {0, 3, 6, 9, 11, 1
 inline constexpr std::uint64_t LENGTH_SET_AFTER = Packed(4, {0, 0, 0, 2, 2, 3, 3, 3});
 // The step from the group's first index, by the two bits after the 1, the
 // first of them lowest: 0 0 -> 2, 1 0 -> 0, 0 1 -> 1, 1 1 -> 0.
-inline constexpr std::uint64_t LENGTH_STEP = Packed(2, {2, 0, 1, 0});
+inline constexpr auto LENGTH_STEP = static_cast<std::uint32_t>(Packed(2, {2, 0, 1, 0}));
 //
 // Then by index, with `extra` bits read after the code and added to its
 // base, and the base less 2^extra (the first 8 codes have no extra bits; from
