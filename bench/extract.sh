@@ -343,7 +343,8 @@ race_peer_end_to_end() {
 }
 
 # race_page: bench/page_bench.mjs, when there is one, on the archive in $dir;
-# a row for each line it prints: a browser and its median ratio.
+# a row for each line it prints: "page BROWSER MEDIAN (LOW-HIGH)", the
+# page's time over the native program's, within each round.
 race_page() {
     if [ ! -f "$page_bench" ] || [ -z "$site" ]; then
         echo "The page's race skipped: $([ -f "$page_bench" ] && echo "no --site given" ||
@@ -355,12 +356,17 @@ race_page() {
         row "the page (page_bench.mjs failed)" - - "<= 1.3" 0
         return
     fi
-    local browser line
-    while read -r browser line; do
-        # The number after "median" if the line has one, else its first.
-        grep -oE '(median[^0-9]*)?[0-9]+(\.[0-9]+)?' <<<"$line" | sort -r | head -1 |
-            grep -oE '[0-9]+(\.[0-9]+)?$' >"$work/page.ratio" || continue
-        judge "the page, ${browser%:}, of native one core" "$work/page.ratio" "<=" 1.3
+    local what browser median range low high met
+    while read -r what browser median range; do
+        [ "$what" = page ] || continue
+        range=${range#(} range=${range%)}
+        low=${range%-*} high=${range#*-}
+        met=1
+        holds "$median" 1.3 "<=" || met=0
+        row "the page, $browser, of native one core" "$median" \
+            "$low-$high ($(awk -v m="$median" -v l="$low" -v h="$high" \
+                'BEGIN { printf "-%.1f%%/+%.1f%%", 100 * (m - l) / m, 100 * (h - m) / m }'))" \
+            "<= 1.3" "$met"
     done <"$work/page"
 }
 
