@@ -7,6 +7,7 @@
 
 #include "archive/chunk_start.h"
 #include "archive/extract_command.h"
+#include "tests/support/archive_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tools/implode/archive_builder.h"
@@ -104,19 +105,18 @@ protected:
     // Whatever the workers guess, the command shows, writes and returns what
     // one thread decoding every chunk itself does.
     void ExpectAsOneThread(const std::vector<tcEntrySpec>& entries) {
-        const std::string archive = dir / "PACKED.DAT";
-        WriteFile(archive, BuildArchive(entries));
-        const tcRun alone = RunOf(archive, dir.Path() / "out", tcThreads::One, 0);
+        const std::string archive = folder.Archive(entries);
+        const tcRun alone = RunOf(archive, folder.Output(), tcThreads::One, 0);
         for (const tcThreads threads : {tcThreads::One, tcThreads::Two}) {
             for (const unsigned workers : {1u, 2u, 4u, 15u}) {
                 SCOPED_TRACE(std::to_string(workers) + " workers, " +
                              (threads == tcThreads::Two ? "two" : "one") + " chain threads");
-                EXPECT_TRUE(RunOf(archive, dir.Path() / "out", threads, workers) == alone);
+                EXPECT_TRUE(RunOf(archive, folder.Output(), threads, workers) == alone);
             }
         }
     }
 
-    tcTempDir dir;
+    tcArchiveFolder folder;
 };
 
 constexpr std::size_t SMALL = 24 * 1024;

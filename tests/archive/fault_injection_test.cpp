@@ -18,6 +18,7 @@
 
 #include "archive/extract_command.h"
 #include "output/output_folder.h"
+#include "tests/support/archive_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/folder_listing.h"
 #include "tests/support/recording_host.h"
@@ -238,10 +239,7 @@ const tcContent& Content() {
 
 class FaultInjection : public testing::TestWithParam<std::pair<std::size_t, std::size_t>> {
 protected:
-    void SetUp() override {
-        fs::create_directory(out);
-        WriteFile(archive, Content().archive);
-    }
+    void SetUp() override { place.Archive(Content().archive); }
     void TearDown() override {
         FileFaults() = nullptr;
         OutputSeams() = {};
@@ -267,9 +265,9 @@ protected:
                 {"old bytes", &content.old}};
     }
 
-    tcTempDir dir;
-    const fs::path out = dir.Path() / "out";
-    const std::string archive = dir / "PACKED.DAT";
+    tcArchiveFolder place;
+    const fs::path out = place.Output();
+    const std::string archive = place.ArchivePath();
 };
 
 TEST_P(FaultInjection, TellsTheCauseAndLeavesTheFolderAsItSays) {
@@ -295,7 +293,7 @@ TEST_P(FaultInjection, TellsTheCauseAndLeavesTheFolderAsItSays) {
         }
         struck = true;
         if (row.meanwhile == tcMeanwhile::ArchiveReplaced) {
-            const std::string other = dir / "OTHER.DAT";
+            const std::string other = place / "OTHER.DAT";
             WriteFile(other, Content().ArchiveOf(PatternBytes(Content().entry1.size(), 93)));
             fs::rename(other, archive, meanwhileRefused);
         } else if (row.meanwhile == tcMeanwhile::ArchiveAsEntry0) {
@@ -318,7 +316,7 @@ TEST_P(FaultInjection, TellsTheCauseAndLeavesTheFolderAsItSays) {
                                      OutputPath(Utf8FromPath(out), "")));
     EXPECT_EQ(Listing(out, Known()), Expected(row.after, Known()));
     if (row.asOneThread) {
-        const fs::path control = dir.Path() / "control";
+        const fs::path control = place.Path() / "control";
         fs::create_directory(control);
         WriteFile(archive, Content().archive);
         tcRecordingHost oneThread(archive, Utf8FromPath(control));
