@@ -431,16 +431,19 @@ web_serve() {
 }
 
 # Uses the page in headless Chromium and Firefox (tests/web/page_test.mjs),
-# with archives from make_sample when there is one: a larger one, to catch
-# the page while it works, and one that packs some 160 times over, for the
-# file reader's worst case. Screenshots go to build/web/screenshots/<browser>.
+# with archives from make_sample when there is one: a larger one, of the
+# game's own sizes (11 and 16 MB), to catch the page while it works, and one
+# that packs some 160 times over, for the file reader's worst case. Larger
+# outputs than the game's are refused by Chromium's blob store where it
+# judges the machine's free disk too little ("Not enough memory or disk
+# space available for blob"), which says nothing of the page. Screenshots go to build/web/screenshots/<browser>.
 # The two browsers run side by side, each row of the test in a fresh page;
 # each one's report is printed whole once both are done.
 web_test() {
     (cd "$root/tests/web" && npm ci --silent)
     local archives=() make_sample="$root/build/release/tools/make_sample"
     if [ -x "$make_sample" ]; then
-        "$make_sample" --arch-bytes 40000000 --snd-bytes 24000000 "$root/build/web/large.dat"
+        "$make_sample" --arch-bytes 11000000 --snd-bytes 16000000 "$root/build/web/large.dat"
         "$make_sample" --arch-bytes 6000000 --snd-bytes 150000000 --silent \
             "$root/build/web/packs-well.dat"
         archives=("$root/build/web/large.dat" "$root/build/web/packs-well.dat")
