@@ -420,6 +420,16 @@ async function extractSample(what) {
 }
 
 // Loads the page, and waits until it is ready for a choice.
+// A fresh page's run of an archive whose entry 1 cannot be reached: it
+// fails, with entry 0 offered whole.
+async function extractUnreachable() {
+  await load();
+  await choose(unreachable());
+  await pressExtract();
+  await expectWarning(...FAILED);
+  await idle();
+}
+
 async function load(url = origin + '/') {
   await page.goto(url, { waitUntil: 'load' });
   await idle();
@@ -878,11 +888,7 @@ const ROWS = [
     // Entry 0 written whole is offered as whole, though entry 1 cannot start.
     name: 'entry-1-unreachable',
     async run() {
-      await load();
-      await choose(unreachable());
-      await pressExtract();
-      await expectWarning(...FAILED);
-      await idle();
+      await extractUnreachable();
       const files = await downloadAll();
       check(
         files.length === 1 &&
@@ -903,11 +909,7 @@ const ROWS = [
   ...notArchives.map(({ name, what, bytes }, i) => ({
     name,
     async run() {
-      await load();
-      await choose(unreachable());
-      await pressExtract();
-      await expectWarning(...FAILED);
-      await idle();
+      await extractUnreachable();
       await choose(fixture(`not-archive-${i}`, `PACKED${i}.DAT`, bytes()));
       await pressExtract();
       await expectWarning(...FAILED);
