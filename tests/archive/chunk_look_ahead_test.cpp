@@ -70,13 +70,6 @@ tcEntrySpec EntryOf(std::string name, const std::vector<tcBytes>& streams, std::
     return entry;
 }
 
-class tcLoggingHost : public tcRecordingHost, public tcDecoderLog {
-public:
-    using tcRecordingHost::tcRecordingHost;
-    tcDecoderLog& DecoderLog() override { return *this; }
-    void Line(std::string_view line) override { calls.push_back("Log " + std::string(line)); }
-};
-
 struct tcRun {
     std::vector<std::string> calls;
     tcExtractStatus status;

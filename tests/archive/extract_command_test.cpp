@@ -20,15 +20,6 @@ const std::string MISSING =
 const std::string FAILED =
     "ShowWarning " + std::string(EXTRACT_FAILED_CAPTION) + ": " + std::string(EXTRACT_FAILED_TEXT);
 
-// Records the decoders' lines among the host calls, so that their order
-// shows too.
-class tcLoggingHost : public tcRecordingHost, public tcDecoderLog {
-public:
-    using tcRecordingHost::tcRecordingHost;
-    tcDecoderLog& DecoderLog() override { return *this; }
-    void Line(std::string_view line) override { calls.push_back("Log " + std::string(line)); }
-};
-
 class ExtractCommand : public testing::Test {
 protected:
     std::string GoodArchive() const {

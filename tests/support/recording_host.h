@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/extract_host.h"
@@ -35,4 +36,13 @@ public:
 
 private:
     tcExtractPaths m_paths;
+};
+
+// Records the decoders' lines among the host calls, as "Log LINE", so that
+// their order among the calls shows too.
+class tcLoggingHost : public tcRecordingHost, public tcDecoderLog {
+public:
+    using tcRecordingHost::tcRecordingHost;
+    tcDecoderLog& DecoderLog() override { return *this; }
+    void Line(std::string_view line) override { calls.push_back("Log " + std::string(line)); }
 };
