@@ -7,10 +7,10 @@
 
 // The buffers of chunks decoded ahead, CHUNK_OUTPUT_LIMIT bytes each, at
 // most `capacity` of them, kept until the pool goes. Each is zeroed when
-// made (Make), before the decoder first reads it: a page read first is the
-// shared zero page, and its copy on the first write costs a second fault.
-// None is freed during a run, as freeing and mapping pages again cost every
-// core a TLB shootdown. Not for two threads at once, but for Make, which
+// made (Make), so that its pages are in place, on the core of the thread
+// that made it, before a decoder stores into it; the chains' own buffers
+// are made the same way. None is freed during a run, as freeing and mapping
+// pages again cost every core a TLB shootdown. Not for two threads at once, but for Make, which
 // the threads that want buffers call outside their lock, each on its own
 // core.
 class tcChunkPool {

@@ -13,6 +13,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/chunk_look_ahead.h"
+#include "archive/chunk_pool.h"
 #include "decompress/bitstream.h"
 #include "decompress/decompressor.h"
 #include "output/output_file.h"
@@ -36,13 +37,6 @@ void SeekToEntry(tcArchiveReader& archive, std::int32_t index, const tcDirectory
     if (record.unpackedSize > 0) {
         archive.SeekToFirstStream(record);
     }
-}
-
-// Zeroed, that is written before the decoder's fast loop first reads it
-// (it reads the byte past a run of literals): a page first read is the
-// shared zero page, and its copy on the first write costs a second fault.
-std::unique_ptr<std::uint8_t[]> AllocateChunkBuffer() {
-    return std::make_unique<std::uint8_t[]>(CHUNK_OUTPUT_LIMIT);
 }
 
 // "Bad header." and the like, inside a sentence of ours.
@@ -168,7 +162,7 @@ tcExtractResult ExtractFrom(tcArchiveReader& archive, const tcOutputPlan& plan, 
     const tcDirectoryRecord& record = entry.record;
     SeekToEntry(archive, index, record);
     const tcOutputFolder& folder = plan.FolderFor(index);
-    const auto buffer = AllocateChunkBuffer();
+    const auto buffer = tcChunkPool::Make();
     tcOutputFile output(folder, entry.names, static_cast<std::uint64_t>(record.unpackedSize),
                         archive.Identity());
     tcExtractResult result = ExpandChunks(
@@ -192,7 +186,7 @@ tcExtractResult TestFrom(tcArchiveReader& archive, const tcOutputPlan& plan, std
                          IExtractHost& host) {
     const tcDirectoryRecord& record = plan.Entry(index).record;
     SeekToEntry(archive, index, record);
-    const auto buffer = AllocateChunkBuffer();
+    const auto buffer = tcChunkPool::Make();
     return ExpandChunks(
         archive, record, buffer.get(), host, [](const std::uint8_t*, std::size_t) {}, nullptr,
         nullptr);
