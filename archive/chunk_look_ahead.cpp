@@ -201,15 +201,17 @@ void tcChunkLookAhead::LookForStart(tcArchiveReader& reader, const tcJob& job) {
 }
 
 // Claims `offset` for the worker where it looks like a chunk's start; stops
-// the look where another slot covers it, or the region is over.
+// the look where a worker's decode covers it, or the region is over.
 tcChunkLookAhead::tcLook tcChunkLookAhead::Claim(tcArchiveReader& reader, const tcJob& job,
                                                  long offset) {
     const auto check = [&] {
         const tcRegion& region = m_regions[job.region];
-        if (m_bStop || region.done || offset >= region.end || m_slots.count(offset) != 0) {
+        const auto slot = m_slots.find(offset);
+        if (m_bStop || region.done || offset >= region.end ||
+            (slot != m_slots.end() && slot->second.state != tcSlot::tcState::Chain)) {
             return tcLook::Stop;
         }
-        return offset < region.chainAt ? tcLook::Skip : tcLook::Claimed;
+        return offset < region.chainAt || slot != m_slots.end() ? tcLook::Skip : tcLook::Claimed;
     };
     {
         const std::lock_guard lock(m_mutex);
@@ -231,8 +233,8 @@ tcChunkLookAhead::tcLook tcChunkLookAhead::Claim(tcArchiveReader& reader, const 
 
 // Decodes the claimed chunk at `offset` into the job's buffer and hands it
 // on where it ended cleanly and, with `checkNext`, leads on (LeadsOn).
-// Returns whether the buffer went with it; otherwise the slot is given up
-// and the buffer stays the worker's.
+// Returns whether the buffer went with it; otherwise the offset is left to
+// the chain and the buffer stays the worker's.
 bool tcChunkLookAhead::Decode(tcArchiveReader& reader, const tcJob& job, long offset,
                               bool checkNext) {
     reader.ResumeAt(offset);
@@ -250,7 +252,7 @@ bool tcChunkLookAhead::Decode(tcArchiveReader& reader, const tcJob& job, long of
     decoded.end = reader.Position();
     decoded.lines = std::move(log.lines);
     if (!clean || (checkNext && !LeadsOn(reader, decoded.end))) {
-        Unclaim(offset);
+        LeaveToChain(offset);
         return false;
     }
     Publish(job.region, std::move(decoded));
@@ -283,10 +285,13 @@ void tcChunkLookAhead::EndsAt(std::size_t region, long end) {
     m_regions[region].end = std::min(m_regions[region].end, end);
 }
 
-void tcChunkLookAhead::Unclaim(long offset) {
+// A start whose decode was refused is not tried again: the one after the
+// archive's last chunk, say, would otherwise be decoded over and over while
+// the chain goes on.
+void tcChunkLookAhead::LeaveToChain(long offset) {
     {
         const std::lock_guard lock(m_mutex);
-        m_slots.erase(offset);
+        m_slots[offset].state = tcSlot::tcState::Chain;
     }
     m_changed.notify_all();
 }

@@ -87,7 +87,7 @@ private:
     bool Decode(tcArchiveReader& reader, const tcJob& job, long offset, bool checkNext);
     void Publish(std::size_t region, tcDecoded decoded);
     void EndsAt(std::size_t region, long end);
-    void Unclaim(long offset);
+    void LeaveToChain(long offset);
     void GiveBack(std::uint8_t* buffer);
     // Gives up what the region holds before `until`.
     void DropBehind(tcRegion& region, long until);
