@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -181,11 +182,18 @@ void tcChunkLookAhead::LookForStart(tcArchiveReader& reader, const tcJob& job) {
         if (got < 2) {
             break;
         }
-        for (std::size_t i = 0; i + 1 < got; ++i) {
-            if (!IsStreamHeader(bytes[i], bytes[i + 1])) {
+        const std::uint8_t* const last = bytes.data() + got - 1;
+        for (const std::uint8_t* pair = bytes.data(); pair < last; ++pair) {
+            // A header opens with a zero byte, found many bytes at a time.
+            pair = static_cast<const std::uint8_t*>(
+                std::memchr(pair, 0, static_cast<std::size_t>(last - pair)));
+            if (!pair) {
+                break;
+            }
+            if (!IsStreamHeader(pair[0], pair[1])) {
                 continue;
             }
-            const long offset = at + static_cast<long>(i);
+            const long offset = at + (pair - bytes.data());
             const tcLook look = Claim(reader, job, offset);
             if (look == tcLook::Stop) {
                 GiveBack(job.buffer);
