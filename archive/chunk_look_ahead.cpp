@@ -173,6 +173,16 @@ std::optional<tcChunkLookAhead::tcJob> tcChunkLookAhead::PickJob() {
 // Looks from the job's offset on for a start that the chain has not passed
 // and nobody covers yet, and decodes the first that is taken.
 void tcChunkLookAhead::LookForStart(tcArchiveReader& reader, const tcJob& job) {
+    // A packer packs all of an entry's chunks with one setting, so only the
+    // header of the entry's first stream is looked for: pairs of the other
+    // headers would be chance, and a chunk of another setting is decoded
+    // by its chain.
+    std::uint8_t header[2];
+    if (reader.ReadAt(m_regions[job.region].first, header, sizeof header) < sizeof header ||
+        !IsStreamHeader(header[0], header[1])) {
+        GiveBack(job.buffer);
+        return;
+    }
     std::vector<std::uint8_t> bytes(LOOK_BYTES + 1);
     for (long at = job.offset;;) {
         const std::size_t got = reader.ReadAt(at, bytes.data(), bytes.size());
@@ -184,13 +194,12 @@ void tcChunkLookAhead::LookForStart(tcArchiveReader& reader, const tcJob& job) {
         }
         const std::uint8_t* const last = bytes.data() + got - 1;
         for (const std::uint8_t* pair = bytes.data(); pair < last; ++pair) {
-            // A header opens with a zero byte, found many bytes at a time.
             pair = static_cast<const std::uint8_t*>(
-                std::memchr(pair, 0, static_cast<std::size_t>(last - pair)));
+                std::memchr(pair, header[0], static_cast<std::size_t>(last - pair)));
             if (!pair) {
                 break;
             }
-            if (!IsStreamHeader(pair[0], pair[1])) {
+            if (pair[1] != header[1]) {
                 continue;
             }
             const long offset = at + (pair - bytes.data());

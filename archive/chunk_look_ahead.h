@@ -19,13 +19,15 @@
 // Each chunk is decoded by a fresh decoder over a zeroed window, so a decode
 // started at a chunk's first byte is the very one its chain would make. A
 // worker does not know where chunks start: it looks for one in the
-// compressed bytes ahead of a chain, at an offset whose stream can open a
-// chunk (StartsLikeAChunk), decodes it, and keeps it only where its end leads
-// to another such start or to the end of the archive; from a start it
-// keeps, it follows the chunks after it. A chain takes a worker's chunk only at an offset the chain
-// itself reached, and only where that decode ended cleanly: on its end-of-stream code or at the
-// limit, with no decode error, no end of file and no read error. Anything else the chain decodes
-// itself, so that what the chain shows, writes and returns never depends on the workers' guesses.
+// compressed bytes ahead of a chain, at an offset whose stream opens with the
+// header of its entry's first stream and can open a chunk (StartsLikeAChunk),
+// decodes it, and keeps it only where its end leads to another such start or
+// to the end of the archive; from a start it keeps, it follows the chunks
+// after it. A chain takes a worker's chunk only at an offset the chain itself
+// reached, and only where that decode ended cleanly: on its end-of-stream
+// code or at the limit, with no decode error, no end of file and no read
+// error. Anything else the chain decodes itself, so that what the chain
+// shows, writes and returns never depends on the workers' guesses.
 class tcChunkLookAhead {
 public:
     class tcChunk;
