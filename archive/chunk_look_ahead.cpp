@@ -192,17 +192,19 @@ void tcChunkLookAhead::LookForStart(tcArchiveReader& reader, const tcJob& job) {
         if (got < 2) {
             break;
         }
-        const std::uint8_t* const last = bytes.data() + got - 1;
-        for (const std::uint8_t* pair = bytes.data(); pair < last; ++pair) {
-            pair = static_cast<const std::uint8_t*>(
-                std::memchr(pair, header[0], static_cast<std::size_t>(last - pair)));
-            if (!pair) {
+        // Compressed bytes hold many zeros, as the header's first byte is,
+        // and few of its second, the dictionary size: that is searched for.
+        const std::uint8_t* const end = bytes.data() + got;
+        for (const std::uint8_t* second = bytes.data() + 1; second < end; ++second) {
+            second = static_cast<const std::uint8_t*>(
+                std::memchr(second, header[1], static_cast<std::size_t>(end - second)));
+            if (!second) {
                 break;
             }
-            if (pair[1] != header[1]) {
+            if (second[-1] != header[0]) {
                 continue;
             }
-            const long offset = at + (pair - bytes.data());
+            const long offset = at + (second - 1 - bytes.data());
             const tcLook look = Claim(reader, job, offset);
             if (look == tcLook::Stop) {
                 GiveBack(job.buffer);
