@@ -49,7 +49,8 @@ public:
 tcChunkLookAhead::tcChunkLookAhead(const tcArchiveReader& archive,
                                    const std::vector<long>& firstStreams, unsigned workers,
                                    const tcCorePlan& cores, unsigned firstThread)
-    : m_pool(MOST_BUFFERS), m_nStride(FIRST_STRIDE) {
+    : m_pool(std::min<std::size_t>(MOST_BUFFERS, BUFFERS_PER_WORKER * workers)),
+      m_nStride(FIRST_STRIDE) {
     std::vector<long> firsts = firstStreams;
     std::sort(firsts.begin(), firsts.end());
     for (std::size_t i = 0; i < firsts.size(); ++i) {
@@ -82,7 +83,6 @@ tcChunkLookAhead::~tcChunkLookAhead() {
 
 void tcChunkLookAhead::Work(tcArchiveReader reader, std::optional<int> core) {
     PlaceThisThread(core);
-    MakeBuffers();
     while (const std::optional<tcJob> job = NextJob()) {
         if (job->known) {
             if (!Decode(reader, *job, job->offset, false)) {
@@ -92,27 +92,6 @@ void tcChunkLookAhead::Work(tcArchiveReader reader, std::optional<int> core) {
             LookForStart(reader, *job);
         }
     }
-}
-
-// The worker's share of the pool, made on its own core and outside the
-// lock, which the chains wait for.
-void tcChunkLookAhead::MakeBuffers() {
-    std::size_t promised = 0;
-    {
-        const std::lock_guard lock(m_mutex);
-        promised = m_pool.Promise(BUFFERS_PER_WORKER);
-    }
-    std::vector<std::unique_ptr<std::uint8_t[]>> made;
-    for (std::size_t n = 0; n < promised; ++n) {
-        made.push_back(tcChunkPool::Make());
-    }
-    {
-        const std::lock_guard lock(m_mutex);
-        for (std::unique_ptr<std::uint8_t[]>& buffer : made) {
-            m_pool.Add(std::move(buffer));
-        }
-    }
-    m_changed.notify_all();
 }
 
 // Waits for a buffer and something to do with it.

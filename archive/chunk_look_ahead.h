@@ -79,7 +79,6 @@ private:
     };
 
     void Work(tcArchiveReader reader, std::optional<int> core);
-    void MakeBuffers();
     std::optional<tcJob> NextJob();
     std::optional<tcJob> PickJob();
     void LookForStart(tcArchiveReader& reader, const tcJob& job);

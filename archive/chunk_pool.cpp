@@ -1,22 +1,16 @@
 #include "archive/chunk_pool.h"
 
-#include <algorithm>
-
 #include "archive/layout.h"
 
-std::size_t tcChunkPool::Promise(std::size_t wanted) {
-    const std::size_t promised = std::min(wanted, m_nUnpromised);
-    m_nUnpromised -= promised;
-    return promised;
+tcChunkPool::tcChunkPool(std::size_t capacity)
+    : m_block(std::make_unique_for_overwrite<std::uint8_t[]>(capacity * CHUNK_OUTPUT_LIMIT)) {
+    for (std::size_t n = 0; n < capacity; ++n) {
+        m_free.push_back(m_block.get() + n * CHUNK_OUTPUT_LIMIT);
+    }
 }
 
 std::unique_ptr<std::uint8_t[]> tcChunkPool::Make() {
-    return std::make_unique<std::uint8_t[]>(CHUNK_OUTPUT_LIMIT);
-}
-
-void tcChunkPool::Add(std::unique_ptr<std::uint8_t[]> buffer) {
-    m_free.push_back(buffer.get());
-    m_buffers.push_back(std::move(buffer));
+    return std::make_unique_for_overwrite<std::uint8_t[]>(CHUNK_OUTPUT_LIMIT);
 }
 
 std::uint8_t* tcChunkPool::Acquire() {

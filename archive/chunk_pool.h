@@ -5,29 +5,26 @@
 #include <memory>
 #include <vector>
 
-// The buffers of chunks decoded ahead, CHUNK_OUTPUT_LIMIT bytes each, at
-// most `capacity` of them, kept until the pool goes. Each is zeroed when
-// made (Make), so that its pages are in place, on the core of the thread
-// that made it, before a decoder stores into it; the chains' own buffers
-// are made the same way. None is freed during a run, as freeing and mapping
-// pages again cost every core a TLB shootdown. Not for two threads at once, but for Make, which
-// the threads that want buffers call outside their lock, each on its own
-// core.
+// The buffers of chunks decoded ahead, CHUNK_OUTPUT_LIMIT bytes each, kept
+// until the pool goes. They are cut from one block, allocated once when the
+// pool is made: a buffer freed and mapped again costs every core a TLB
+// shootdown, and each allocation of its own is a mapping that holds up the
+// page faults of every other thread while it is made. Nothing is written
+// into a buffer when it is made (Make), the chains' own buffers neither:
+// the decoder stores each byte before it reads it, so each page is first
+// touched by the thread that decodes into it. Not for two threads at once.
 class tcChunkPool {
 public:
-    explicit tcChunkPool(std::size_t capacity) : m_nUnpromised(capacity) {}
+    explicit tcChunkPool(std::size_t capacity);
 
-    // How many of `wanted` buffers the caller may make and Add.
-    std::size_t Promise(std::size_t wanted);
+    // A buffer of its own, for a chain that decodes without the pool.
     static std::unique_ptr<std::uint8_t[]> Make();
-    void Add(std::unique_ptr<std::uint8_t[]> buffer);
 
     bool HasFree() const { return !m_free.empty(); }
     std::uint8_t* Acquire();
     void Release(std::uint8_t* buffer) { m_free.push_back(buffer); }
 
 private:
-    std::size_t m_nUnpromised;
-    std::vector<std::unique_ptr<std::uint8_t[]>> m_buffers;
+    std::unique_ptr<std::uint8_t[]> m_block;
     std::vector<std::uint8_t*> m_free;
 };
