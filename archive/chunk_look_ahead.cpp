@@ -46,11 +46,9 @@ public:
 
 } // namespace
 
-tcChunkLookAhead::tcChunkLookAhead(const tcArchiveReader& archive,
-                                   const std::vector<long>& firstStreams, unsigned workers,
-                                   const tcCorePlan& cores, unsigned firstThread)
+tcChunkLookAhead::tcChunkLookAhead(const std::vector<long>& firstStreams, unsigned workers)
     : m_pool(std::min<std::size_t>(MOST_BUFFERS, BUFFERS_PER_WORKER * workers)),
-      m_nStride(FIRST_STRIDE) {
+      m_nStride(FIRST_STRIDE), m_nWorkers(workers) {
     std::vector<long> firsts = firstStreams;
     std::sort(firsts.begin(), firsts.end());
     for (std::size_t i = 0; i < firsts.size(); ++i) {
@@ -58,7 +56,11 @@ tcChunkLookAhead::tcChunkLookAhead(const tcArchiveReader& archive,
         const long end = i + 1 < firsts.size() ? firsts[i + 1] - CHUNK_HEADER_SIZE : LONG_MAX;
         m_regions.push_back({firsts[i], end, firsts[i], firsts[i] + 1});
     }
-    for (unsigned n = 0; n < workers; ++n) {
+}
+
+void tcChunkLookAhead::Start(const tcArchiveReader& archive, const tcCorePlan& cores,
+                             unsigned firstThread) {
+    for (unsigned n = 0; n < m_nWorkers; ++n) {
         try {
             m_workers.emplace_back(&tcChunkLookAhead::Work, this, archive.Reopen(),
                                    cores.CoreFor(firstThread + n));

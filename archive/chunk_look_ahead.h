@@ -33,13 +33,17 @@ public:
     class tcChunk;
     class tcChain;
 
-    // Starts `workers` threads, each on a reader of its own of `archive`'s
-    // file, placed on the cores of `cores` from its thread `firstThread` on.
-    // `firstStreams` are where the entries' chains start; a worker looks
-    // between one and the next. A worker whose reader cannot be opened or
-    // whose thread cannot start is not started, nor any after it.
-    tcChunkLookAhead(const tcArchiveReader& archive, const std::vector<long>& firstStreams,
-                     unsigned workers, const tcCorePlan& cores, unsigned firstThread);
+    // A look-ahead for the chains that start at `firstStreams`, with room
+    // for `workers` workers; a worker looks between one start and the next.
+    // Until Start, the chains decode every chunk themselves.
+    tcChunkLookAhead(const std::vector<long>& firstStreams, unsigned workers);
+    // Starts the workers, each on a reader of its own of `archive`'s file,
+    // placed on the cores of `cores` from its thread `firstThread` on. A
+    // worker whose reader cannot be opened or whose thread cannot start is
+    // not started, nor any after it. Called once, after the chains' threads
+    // have started: a thread started later may wait out a worker's turn on
+    // its core before it runs at all.
+    void Start(const tcArchiveReader& archive, const tcCorePlan& cores, unsigned firstThread);
     // Stops the workers and waits for them.
     ~tcChunkLookAhead();
     tcChunkLookAhead(const tcChunkLookAhead&) = delete;
@@ -104,6 +108,7 @@ private:
     long m_nStride;
     std::int64_t m_nStreamBytes = 0;
     std::int64_t m_nStreams = 0;
+    unsigned m_nWorkers;
     bool m_bStop = false;
     std::vector<std::thread> m_workers; // last: they start once the rest is made
 };

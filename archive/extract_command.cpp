@@ -51,17 +51,15 @@ std::vector<long> FirstStreams(const tcOutputPlan& plan) {
     return firsts;
 }
 
-// The workers start once entry 1's thread has its core, and take the next.
-void StartLookAhead(std::optional<tcChunkLookAhead>& lookAhead, const tcArchiveReader& archive,
-                    const tcOutputPlan& plan, unsigned workers, const tcCorePlan& cores,
-                    unsigned threadsBefore) {
+void MakeLookAhead(std::optional<tcChunkLookAhead>& lookAhead, const tcOutputPlan& plan,
+                   unsigned workers) {
     if (workers == 0) {
         return;
     }
     try {
-        lookAhead.emplace(archive, FirstStreams(plan), workers, cores, threadsBefore);
+        lookAhead.emplace(FirstStreams(plan), workers);
     } catch (const std::exception&) {
-        lookAhead.reset(); // no thread: the chains decode every chunk
+        lookAhead.reset(); // no room for its buffers: the chains decode every chunk
     }
 }
 
@@ -73,10 +71,13 @@ tcExtractResult ExtractBothEntries(tcArchiveReader& archive, const std::string& 
     // Made before entry 1's thread and gone after it, which takes from it.
     std::optional<tcChunkLookAhead> lookAhead;
     std::optional<tcEntryAhead> entryOne;
-    const bool entryOneAhead = threads == tcThreads::Two && plan.HasRoomForAll();
-    StartLookAhead(lookAhead, archive, plan, workers, cores, entryOneAhead ? 1u : 0u);
+    MakeLookAhead(lookAhead, plan, workers);
     tcChunkLookAhead* const chunks = lookAhead ? &*lookAhead : nullptr;
     StartEntryOne(entryOne, archive, plan, threads, chunks, cores);
+    // The workers take the cores after entry 1's thread's.
+    if (chunks) {
+        chunks->Start(archive, cores, threads == tcThreads::Two && plan.HasRoomForAll() ? 1 : 0);
+    }
     // Where entry 0 fails, entry 1 is never tried: its work is dropped.
     return EachCommandEntry([&](std::int32_t index) {
         if (elsewhere) {
