@@ -33,7 +33,9 @@ tcPendingFile CreateChecked(const tcOutputFolder& folder, const tcOutputNames& n
     RefuseAFolder(folder, names.name);
     RefuseAFolder(folder, names.partName);
     RefuseWithoutRoom(folder, folder.PathOf(names.name), size);
-    return folder.CreatePending(names.name);
+    tcPendingFile pending = folder.CreatePending(names.name);
+    pending.ReserveRoom(size);
+    return pending;
 }
 
 } // namespace
@@ -53,6 +55,8 @@ void tcOutputFile::Commit() {
 }
 
 void tcOutputFile::Keep() {
+    m_pending.Flush(m_partPath);
+    m_pending.ReturnRoom();
     NameAs(m_names.partName, m_partPath);
 }
 

@@ -96,6 +96,15 @@ public:
     void Flush(const std::string& shownPath);
     // Closes a named file; throws, with the system's reason, if that fails.
     void Close(const std::string& shownPath);
+    // Asks the file system for room for `size` bytes before they are
+    // written, which then find their blocks set aside instead of each
+    // reserving its own; the file's size stays that of the bytes written.
+    // Where the system cannot, nothing comes of it, and the writes find out
+    // as they would have.
+    void ReserveRoom(std::uint64_t size) noexcept;
+    // Gives back the room reserved past the bytes written (flushed first),
+    // for a file kept short of its size.
+    void ReturnRoom() noexcept;
 
     std::uint64_t BytesWritten() const { return m_nWritten; }
 

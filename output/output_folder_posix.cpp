@@ -266,6 +266,26 @@ std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held
     return refused;
 }
 
+void tcPendingFile::ReserveRoom(std::uint64_t size) noexcept {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // Not posix_fallocate, which sets the size: a file kept after damage
+    // would then end in zeros.
+    if (size > 0) {
+        ::fallocate(fileno(m_file.get()), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    }
+#else
+    (void)size;
+#endif
+}
+
+// A file cut to its own size drops the blocks reserved past it. Where the
+// cut fails, they stay with the file: space, not bytes of it.
+void tcPendingFile::ReturnRoom() noexcept {
+    if (::ftruncate(fileno(m_file.get()), static_cast<off_t>(m_nWritten)) != 0) {
+        return;
+    }
+}
+
 void tcPendingFile::Discard() noexcept {
     m_file.reset();
     if (!m_own.name.empty()) {

@@ -250,6 +250,10 @@ std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held
     return refused;
 }
 
+void tcPendingFile::ReserveRoom(std::uint64_t) noexcept {}
+
+void tcPendingFile::ReturnRoom() noexcept {}
+
 void tcPendingFile::Discard() noexcept {
     // Closing removes a file marked for it; one that could not be marked
     // is removed by name.

@@ -160,4 +160,21 @@ TEST_F(OutputFile, EarlierPartFilesGiveWay) {
               (std::vector<std::string>{"ARCH3D.BSA", "ARCH3D.BSA.1.part", "ARCH3D.BSA.2.part"}));
 }
 
+#if !defined(_WIN32)
+// Room for the size an entry claims is asked for before its bytes are
+// written; a part kept after damage gives back what its bytes did not take.
+TEST_F(OutputFile, APartKeptAfterDamageHoldsOnlyItsOwnBytes) {
+    tcEntrySpec entry = ImplodedEntry("ARCH3D.BSA", content);
+    const tcBytes bad = Chunk({0x00, 0x0C});
+    entry.data.insert(entry.data.end(), bad.begin(), bad.end());
+    entry.unpackedSize = 64 << 20;
+    ASSERT_EQ(ExtractEntry(dir.Archive({entry}), dir.Output(), 0, host).status,
+              tcExtractStatus::Damaged);
+    struct stat part {};
+    ASSERT_EQ(::stat((Output() / "ARCH3D.BSA.part").c_str(), &part), 0);
+    EXPECT_EQ(part.st_size, static_cast<off_t>(content.size()));
+    EXPECT_LT(part.st_blocks * 512, 1 << 20);
+}
+#endif
+
 } // namespace
