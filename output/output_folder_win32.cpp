@@ -250,6 +250,8 @@ std::string tcOutputFolder::Remove(std::string_view name, const tcHeldName& held
     return refused;
 }
 
+// Setting the file's allocation first (FileAllocationInfo) measured no
+// faster under Wine, and nothing here measures Windows itself.
 void tcPendingFile::ReserveRoom(std::uint64_t) noexcept {}
 
 void tcPendingFile::ReturnRoom() noexcept {}
