@@ -1229,10 +1229,10 @@ const ROWS = [
     },
   },
   {
-    // A large archive: caught while it is being written; then extracted in
-    // rounds of one run in the page and one of the native program, whose
-    // ratio is taken within each round; its outputs compared with the
-    // native program's, byte for byte.
+    // A large archive: its bar seen moving while it is written; then
+    // extracted in rounds of one run in the page and one of the native
+    // program, whose ratio is taken within each round; its outputs compared
+    // with the native program's, byte for byte.
     name: 'large',
     when: () => large !== undefined,
     async run() {
@@ -1240,8 +1240,17 @@ const ROWS = [
       await choose(large);
       for (const screen of SCREENS) {
         await page.setViewport(screen);
+        // A run of the game's sizes can end before a look at the bar comes
+        // round: the bar is watched from before the click for any move.
+        await page.evaluate(() => {
+          const bar = document.getElementById('progress');
+          window.barMoved = false;
+          new MutationObserver(() => (window.barMoved ||= bar.value > 0)).observe(bar, {
+            attributes: true,
+          });
+        });
         await page.click('#extract');
-        await page.waitForFunction(() => document.getElementById('progress').value > 0, WAIT);
+        await page.waitForFunction(() => window.barMoved, WAIT);
         await page.screenshot({ path: join(shots, `2-during-${screen.name}.png`), fullPage: true });
         await idle();
       }
