@@ -47,9 +47,8 @@ std::vector<tcArchiveName> NamesOfTheArchive(const std::string& sourcePath) {
     return names;
 }
 
-bool IsSameFolder(const std::string& a, const std::string& b) {
-    const std::optional<tcFileIdentity> identity = IdentityOf(a);
-    return identity && identity == IdentityOf(b);
+bool IsSameFolder(const tcOutputFolder& folder, const std::string& path) {
+    return folder.Identity() && folder.Identity() == IdentityOf(path);
 }
 
 // A name judged against entry `other`'s: the same, or one's .part the other.
@@ -75,7 +74,7 @@ std::vector<std::string> ArchiveNamesIn(const tcArchiveReader& archive,
                                         const tcOutputFolder& folder) {
     std::vector<std::string> names;
     for (const tcArchiveName& name : NamesOfTheArchive(archive.Path())) {
-        if (IsSameFolder(folder.Path(), name.folder)) {
+        if (IsSameFolder(folder, name.folder)) {
             names.push_back(name.name);
         }
     }

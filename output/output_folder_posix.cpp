@@ -130,6 +130,11 @@ tcOutputFolder::tcOutputFolder(std::string path)
         throw tcOutputError(std::strerror(errno));
     }
     m_bNameless = CanNameNamelessFiles(m_fd);
+    struct stat status;
+    if (::fstat(m_fd, &status) == 0) {
+        m_identity = tcFileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                                    static_cast<std::uint64_t>(status.st_ino)};
+    }
 }
 
 tcOutputFolder::~tcOutputFolder() {

@@ -128,10 +128,12 @@ tcOutputFolder::tcOutputFolder(std::string path) : m_path(std::move(path)), m_ha
     if (folder == INVALID_HANDLE_VALUE) {
         throw tcOutputError(ReasonFor(GetLastError()));
     }
-    if (HeldBy(folder).kind != tcHeldName::tcKind::Folder) {
+    const tcHeldName held = HeldBy(folder);
+    if (held.kind != tcHeldName::tcKind::Folder) {
         CloseHandle(folder);
         throw tcOutputError(std::strerror(ENOTDIR));
     }
+    m_identity = held.identity;
     m_handle = folder;
 }
 
