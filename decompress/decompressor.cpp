@@ -34,6 +34,15 @@ namespace {
 // or a loop whose end the processor cannot foresee, costs more than the bytes.
 constexpr std::uint32_t SHORT_COPY = 16;
 
+// On Windows memcpy is the C runtime's, a call into its DLL, and under Wine
+// a slow one: 24 ns for 17 to 64 bytes, where glibc's takes 14. There
+// copies up to twice SHORT_COPY bytes take two moves of SHORT_COPY bytes.
+#if defined(_WIN32)
+constexpr std::uint32_t INLINE_COPY = 2 * SHORT_COPY;
+#else
+constexpr std::uint32_t INLINE_COPY = SHORT_COPY;
+#endif
+
 // `length` bytes from `from` to `out`, ranges that do not overlap. Up to
 // SHORT_COPY bytes take fixed-size moves that overlap each other, whatever
 // the length within their size class: from 2 to 8 bytes, four moves of 2
@@ -41,8 +50,11 @@ constexpr std::uint32_t SHORT_COPY = 16;
 // that the lengths most copies have share one path with no branch to miss.
 inline void CopyApart(std::uint8_t* out, const std::uint8_t* from, std::uint32_t length) {
     const auto move2 = [out, from](std::uint32_t at) { std::memcpy(out + at, from + at, 2); };
-    if (length > SHORT_COPY) {
+    if (length > INLINE_COPY) {
         std::memcpy(out, from, length);
+    } else if (length > SHORT_COPY) {
+        std::memcpy(out, from, SHORT_COPY);
+        std::memcpy(out + length - SHORT_COPY, from + length - SHORT_COPY, SHORT_COPY);
     } else if (length > 8) {
         std::memcpy(out, from, 8);
         std::memcpy(out + length - 8, from + length - 8, 8);
