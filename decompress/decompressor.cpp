@@ -324,7 +324,8 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
             // The first flag set ends the run, or the bit past six literals.
             const std::uint32_t runBits =
                 TrailingZeros((word & RunFlags()) | std::uint64_t{1} << RUN_BITS);
-            if (((word >> runBits) & END_TOKEN.mask) == END_TOKEN.bits) [[unlikely]] {
+            if ((static_cast<std::uint32_t>(word >> runBits) & END_TOKEN.mask) == END_TOKEN.bits)
+                [[unlikely]] {
                 cursor = bits;
                 stored = at;
                 return;
