@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "decompress/token.h"
+
 // The fixed codes of lengths and distances computed instead of walked as a
 // decision tree, for the fast loop, where every bit of a copy is in hand: a
 // tree's branch on data that no predictor foresees costs more than the
@@ -191,6 +193,30 @@ template <typename Bits> constexpr std::uint32_t DecodeLength(Bits& bits) {
     const std::uint32_t extraBits = Field4<LENGTH_EXTRA_BITS>(index);
     const std::uint32_t step = 1u << extraBits;
     return Field4<LENGTH_BASE_BELOW>(index) + step + ((first >> codeBits) & (step - 1));
+}
+
+// Whether the first 3 bits of a length code, the first lowest, are those of
+// length 2, 1 0 1: no other code starts so.
+inline constexpr std::uint32_t LENGTH_TWO_CODE = 0b101;
+
+constexpr bool IsLengthTwoCode(std::uint32_t firstBits) {
+    return (firstBits & 7) == LENGTH_TWO_CODE;
+}
+
+// The low bits of a copy's distance (DistanceLowBits), from the first bits
+// of its length code and the length decoded from them. Without wide shifts
+// the length waits for several loads of fields, and the end of the
+// distance code waited for it: there the code of length 2 is told from its
+// first 3 bits (0.96 of the Windows build's decoding time under Wine).
+// With wide shifts that cost more than it saved (x86-64: 1.01 times the
+// hard set's time), and the length tells.
+template <std::uint32_t DICTIONARY_BITS>
+constexpr std::uint32_t CopyLowBits(std::uint32_t firstBits, std::uint32_t length) {
+    if constexpr (computed_codes::WIDE_SHIFTS) {
+        return DistanceLowBits(length, DICTIONARY_BITS);
+    } else {
+        return IsLengthTwoCode(firstBits) ? 2 : DICTIONARY_BITS;
+    }
 }
 
 // The distance codes: 2 to 8 bits, the high code; the low bits follow. As

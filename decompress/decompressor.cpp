@@ -245,7 +245,12 @@ class tcCopyBits {
 public:
     static constexpr std::uint32_t HELD = 31;
 
-    explicit tcCopyBits(std::uint64_t word) : m_nBits(static_cast<std::uint32_t>(word) >> 1) {}
+    explicit tcCopyBits(std::uint64_t word)
+        : m_nLengthCode(static_cast<std::uint32_t>(word) >> 1), m_nBits(m_nLengthCode) {}
+
+    // The bits after the flag, the length code's first, as they were before
+    // any was taken.
+    std::uint32_t LengthCode() const { return m_nLengthCode; }
 
     std::uint32_t Peek(std::uint32_t count) const { return m_nBits & ((1u << count) - 1u); }
     std::uint32_t Take(std::uint32_t count) {
@@ -258,6 +263,7 @@ public:
     std::uint32_t TokenBits() const { return 1 + m_nTaken; }
 
 private:
+    std::uint32_t m_nLengthCode;
     std::uint32_t m_nBits;
     std::uint32_t m_nTaken = 0;
 };
@@ -341,7 +347,7 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
             tcCopyBits copy(bits.Word());
             const std::uint32_t length = DecodeLength(copy);
             const std::uint32_t distance =
-                DecodeDistance(copy, DistanceLowBits(length, DICTIONARY_BITS));
+                DecodeDistance(copy, CopyLowBits<DICTIONARY_BITS>(copy.LengthCode(), length));
             bits.SkipFew(copy.TokenBits());
             Copy(dst, at, distance + 1, length);
             at += length;
@@ -460,5 +466,23 @@ static_assert(DecodesEveryDistanceCode([](tcCodeBits& bits, std::uint32_t lowBit
 static_assert(DecodesEveryDistanceCode([](tcCodeBits& bits, std::uint32_t lowBits) {
     return DecodeDistance(bits, lowBits);
 }));
+
+// IsLengthTwoCode is true of the length codes of length 2 alone, whatever
+// bits follow them.
+constexpr bool TellsLengthTwoApart() {
+    for (const tcLengthCode& code : LENGTH_CODES) {
+        for (std::uint32_t extra = 0; extra < (1u << code.extraBits); ++extra) {
+            for (std::uint32_t after = 0; after < 8; ++after) {
+                const tcCodeBits bits(code.bits, extra | after << code.extraBits,
+                                      code.extraBits + 3);
+                if (IsLengthTwoCode(bits.Peek(3)) != (code.base + extra == 2)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+static_assert(TellsLengthTwoApart());
 
 } // namespace
