@@ -36,9 +36,10 @@ constexpr std::uint32_t SHORT_COPY = 16;
 
 // On Windows memcpy is the C runtime's, a call into its DLL, and under Wine
 // a slow one: 24 ns for 17 to 64 bytes, where glibc's takes 14. There
-// copies up to twice SHORT_COPY bytes take two moves of SHORT_COPY bytes.
+// copies up to four times SHORT_COPY bytes take four moves of SHORT_COPY
+// bytes, spread as those of the shortest class are.
 #if defined(_WIN32)
-constexpr std::uint32_t INLINE_COPY = 2 * SHORT_COPY;
+constexpr std::uint32_t INLINE_COPY = 4 * SHORT_COPY;
 #else
 constexpr std::uint32_t INLINE_COPY = SHORT_COPY;
 #endif
@@ -53,8 +54,13 @@ inline void CopyApart(std::uint8_t* out, const std::uint8_t* from, std::uint32_t
     if (length > INLINE_COPY) {
         std::memcpy(out, from, length);
     } else if (length > SHORT_COPY) {
-        std::memcpy(out, from, SHORT_COPY);
-        std::memcpy(out + length - SHORT_COPY, from + length - SHORT_COPY, SHORT_COPY);
+        const auto moveShort = [out, from](std::uint32_t at) {
+            std::memcpy(out + at, from + at, SHORT_COPY);
+        };
+        moveShort(0);
+        moveShort((length - SHORT_COPY) / 3);
+        moveShort((length - SHORT_COPY) * 2 / 3);
+        moveShort(length - SHORT_COPY);
     } else if (length > 8) {
         std::memcpy(out, from, 8);
         std::memcpy(out + length - 8, from + length - 8, 8);
