@@ -47,10 +47,6 @@ std::vector<tcArchiveName> NamesOfTheArchive(const std::string& sourcePath) {
     return names;
 }
 
-bool IsSameFolder(const tcOutputFolder& folder, const std::string& path) {
-    return folder.Identity() && folder.Identity() == IdentityOf(path);
-}
-
 // A name judged against entry `other`'s: the same, or one's .part the other.
 void JudgeAgainstEntry(const tcArchiveReader& archive, std::int32_t index,
                        const tcPlannedEntry& entry, std::int32_t other,
@@ -74,7 +70,7 @@ std::vector<std::string> ArchiveNamesIn(const tcArchiveReader& archive,
                                         const tcOutputFolder& folder) {
     std::vector<std::string> names;
     for (const tcArchiveName& name : NamesOfTheArchive(archive.Path())) {
-        if (IsSameFolder(folder, name.folder)) {
+        if (folder.IsAt(name.folder)) {
             names.push_back(name.name);
         }
     }

@@ -48,9 +48,9 @@ public:
     tcOutputFolder& operator=(const tcOutputFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
-    // The folder that was opened, as the system tells files apart; nothing
-    // where the system would not say.
-    const std::optional<tcFileIdentity>& Identity() const { return m_identity; }
+    // Whether `path`, followed through links, leads to the folder that was
+    // opened, as the system tells files apart; false where it cannot say.
+    bool IsAt(const std::string& path) const;
     // The folder and `name` with exactly one separator, for people.
     std::string PathOf(std::string_view name) const;
 
@@ -75,7 +75,6 @@ public:
 
 private:
     std::string m_path;
-    std::optional<tcFileIdentity> m_identity;
 #if defined(_WIN32)
     void* m_handle; // the folder, held open so that it keeps its path
 #else

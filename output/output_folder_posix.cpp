@@ -130,11 +130,6 @@ tcOutputFolder::tcOutputFolder(std::string path)
         throw tcOutputError(std::strerror(errno));
     }
     m_bNameless = CanNameNamelessFiles(m_fd);
-    struct stat status;
-    if (::fstat(m_fd, &status) == 0) {
-        m_identity = tcFileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                                    static_cast<std::uint64_t>(status.st_ino)};
-    }
 }
 
 tcOutputFolder::~tcOutputFolder() {
@@ -152,6 +147,13 @@ tcHeldName tcOutputFolder::Held(std::string_view name) const {
                                         : tcHeldName::tcKind::Other;
     return {kind, tcFileIdentity{static_cast<std::uint64_t>(status.st_dev),
                                  static_cast<std::uint64_t>(status.st_ino)}};
+}
+
+bool tcOutputFolder::IsAt(const std::string& path) const {
+    struct stat there;
+    struct stat here;
+    return ::stat(path.c_str(), &there) == 0 && ::fstat(m_fd, &here) == 0 &&
+           there.st_dev == here.st_dev && there.st_ino == here.st_ino;
 }
 
 std::optional<std::uint64_t> tcOutputFolder::FreeSpace() const {
