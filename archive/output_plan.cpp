@@ -47,11 +47,6 @@ std::vector<tcArchiveName> NamesOfTheArchive(const std::string& sourcePath) {
     return names;
 }
 
-bool IsSameFolder(const std::string& a, const std::string& b) {
-    const std::optional<tcFileIdentity> identity = IdentityOf(a);
-    return identity && identity == IdentityOf(b);
-}
-
 // A name judged against entry `other`'s: the same, or one's .part the other.
 void JudgeAgainstEntry(const tcArchiveReader& archive, std::int32_t index,
                        const tcPlannedEntry& entry, std::int32_t other,
@@ -68,21 +63,33 @@ void JudgeAgainstEntry(const tcArchiveReader& archive, std::int32_t index,
     }
 }
 
+// The archive's own names (NamesOfTheArchive) in the output folder. Asked
+// once a plan, not once an entry: each folder's identity is a question to
+// the file system, and under Wine a slow one (about 0.6 ms).
+std::vector<std::string> ArchiveNamesIn(const tcArchiveReader& archive,
+                                        const tcOutputFolder& folder) {
+    std::vector<std::string> names;
+    for (const tcArchiveName& name : NamesOfTheArchive(archive.Path())) {
+        if (folder.IsAt(name.folder)) {
+            names.push_back(name.name);
+        }
+    }
+    return names;
+}
+
 // Written into the archive's folder under its own name, in any case, an
 // entry would replace it, or the link the user named it by, and a later run
 // would take it for the archive; the same goes for its .part name. Another
 // name of the very file, in the folder as it is, is refused too; a link
 // elsewhere that leads to it is replaced, not followed, and does no harm.
 void JudgeAgainstArchive(const tcArchiveReader& archive, std::int32_t index,
-                         const tcPlannedEntry& entry, const tcOutputFolder& folder) {
-    for (const tcArchiveName& name : NamesOfTheArchive(archive.Path())) {
-        if (!IsSameFolder(folder.Path(), name.folder)) {
-            continue;
-        }
-        if (IsSameFileName(entry.names.name, name.name)) {
+                         const tcPlannedEntry& entry, const tcOutputFolder& folder,
+                         const std::vector<std::string>& archiveNamesHere) {
+    for (const std::string& name : archiveNamesHere) {
+        if (IsSameFileName(entry.names.name, name)) {
             RefuseTheName(archive, index, entry.record, ": it is the archive's own name");
         }
-        if (IsSameFileName(entry.names.partName, name.name)) {
+        if (IsSameFileName(entry.names.partName, name)) {
             RefuseTheName(archive, index, entry.record,
                           ": its .part name is the archive's own name");
         }
@@ -110,6 +117,9 @@ tcOutputPlan::tcOutputPlan(tcArchiveReader& archive, const std::optional<std::st
         } catch (const tcOutputError&) {
             m_folderRefused = std::current_exception();
         }
+    }
+    if (m_folder) {
+        m_archiveNamesHere = ArchiveNamesIn(archive, *m_folder);
     }
     m_entries.reserve(entries.size());
     for (const std::int32_t index : entries) {
@@ -154,7 +164,7 @@ void tcOutputPlan::JudgeThere(const tcArchiveReader& archive, tcJudged& judged,
                                     error.what());
             }
         }
-        JudgeAgainstArchive(archive, judged.index, entry, *m_folder);
+        JudgeAgainstArchive(archive, judged.index, entry, *m_folder, m_archiveNamesHere);
         entry.names.stalePart = m_folder->Held(entry.names.partName);
     } catch (const std::exception&) {
         judged.refusedThere = std::current_exception();

@@ -73,5 +73,8 @@ private:
 
     std::unique_ptr<tcOutputFolder> m_folder;
     std::exception_ptr m_folderRefused;
+    // The names that the archive has in the output folder, the folder that
+    // holds it or, through a link, that of the file it leads to.
+    std::vector<std::string> m_archiveNamesHere;
     std::vector<tcJudged> m_entries;
 };

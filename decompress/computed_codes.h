@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "decompress/token.h"
+
 // The fixed codes of lengths and distances computed instead of walked as a
 // decision tree, for the fast loop, where every bit of a copy is in hand: a
 // tree's branch on data that no predictor foresees costs more than the
@@ -12,9 +14,10 @@
 //
 // What a code's first bits tell of it is packed into constants, a field of
 // 4 or 8 bits to each case, which the arithmetic picks from with a shift:
-// nothing is read from memory. The tables below give each constant's fields.
-// decompressor.cpp checks at compile time that these decode every code of
-// fixed_codes.h, as the trees do.
+// where such a shift is one instruction, nothing is read from memory. The
+// tables below give each constant's fields. decompressor.cpp checks at
+// compile time that these decode every code of fixed_codes.h, as the trees
+// do.
 
 namespace computed_codes {
 
@@ -47,27 +50,42 @@ inline constexpr bool WIDE_SHIFTS = true;
 inline constexpr bool WIDE_SHIFTS = false;
 #endif
 
-// Field `at` of WIDTH bits; without wide shifts, the half that holds it is
-// picked first, and the shift is one of 32 bits.
-template <std::uint32_t WIDTH>
-constexpr std::uint32_t FieldOf(std::uint64_t packed, std::uint32_t at) {
+// The fields of PACKED, one to a byte.
+template <std::uint32_t WIDTH, std::uint64_t PACKED> struct tcFieldBytes {
+    std::uint8_t fields[64 / WIDTH] = {};
+
+    constexpr tcFieldBytes() {
+        for (std::uint32_t at = 0; at < 64 / WIDTH; ++at) {
+            fields[at] = static_cast<std::uint8_t>((PACKED >> (WIDTH * at)) & ((1u << WIDTH) - 1));
+        }
+    }
+};
+template <std::uint32_t WIDTH, std::uint64_t PACKED>
+inline constexpr tcFieldBytes<WIDTH, PACKED> FIELD_BYTES{};
+
+// Field `at` of WIDTH bits of PACKED. Without wide shifts, a constant whose
+// fields fit in 32 bits is shifted as one of 32 bits; a wider one is read
+// from its fields laid out as bytes, a load of one instruction where
+// picking its half and shifting took six, which made the Windows build's
+// decoder 1.04 times slower.
+template <std::uint32_t WIDTH, std::uint64_t PACKED>
+constexpr std::uint32_t FieldOf(std::uint32_t at) {
     constexpr std::uint32_t MASK = (1u << WIDTH) - 1;
     if constexpr (WIDE_SHIFTS) {
-        return static_cast<std::uint32_t>(packed >> (WIDTH * at)) & MASK;
+        return static_cast<std::uint32_t>(PACKED >> (WIDTH * at)) & MASK;
+    } else if constexpr ((PACKED >> 32) == 0) {
+        return (static_cast<std::uint32_t>(PACKED) >> (WIDTH * at)) & MASK;
     } else {
-        constexpr std::uint32_t PER_HALF = 32 / WIDTH;
-        const auto low = static_cast<std::uint32_t>(packed);
-        const auto high = static_cast<std::uint32_t>(packed >> 32);
-        return ((at < PER_HALF ? low : high) >> (WIDTH * (at % PER_HALF))) & MASK;
+        return FIELD_BYTES<WIDTH, PACKED>.fields[at];
     }
 }
 
-constexpr std::uint32_t Field4(std::uint64_t packed, std::uint32_t at) {
-    return FieldOf<4>(packed, at);
+template <std::uint64_t PACKED> constexpr std::uint32_t Field4(std::uint32_t at) {
+    return FieldOf<4, PACKED>(at);
 }
 
-constexpr std::uint32_t Field8(std::uint64_t packed, std::uint32_t at) {
-    return FieldOf<8>(packed, at);
+template <std::uint64_t PACKED> constexpr std::uint32_t Field8(std::uint32_t at) {
+    return FieldOf<8, PACKED>(at);
 }
 
 // The length codes, by z, the 0s read before the first 1 (7 for the code of
@@ -167,14 +185,38 @@ template <typename Bits> constexpr std::uint32_t DecodeLength(Bits& bits) {
     const std::uint32_t next = first >> zeros >> 1;
     const std::uint32_t oneBitMore =
         static_cast<std::uint32_t>(zeros == 2) & static_cast<std::uint32_t>((next & 3) == 0);
-    bits.Take(Field4(LENGTH_TOKEN_BITS, 2 * zeros + (next & 1)) + oneBitMore);
-    const std::uint32_t after = (next | Field4(LENGTH_SET_AFTER, zeros)) & 3;
+    bits.Take(Field4<LENGTH_TOKEN_BITS>(2 * zeros + (next & 1)) + oneBitMore);
+    const std::uint32_t after = (next | Field4<LENGTH_SET_AFTER>(zeros)) & 3;
     const std::uint32_t index =
-        Field4(LENGTH_FIRST_INDEX, zeros) + ((LENGTH_STEP >> (2 * after)) & 3);
-    const std::uint32_t codeBits = Field4(LENGTH_CODE_BITS, index);
-    const std::uint32_t extraBits = Field4(LENGTH_EXTRA_BITS, index);
+        Field4<LENGTH_FIRST_INDEX>(zeros) + ((LENGTH_STEP >> (2 * after)) & 3);
+    const std::uint32_t codeBits = Field4<LENGTH_CODE_BITS>(index);
+    const std::uint32_t extraBits = Field4<LENGTH_EXTRA_BITS>(index);
     const std::uint32_t step = 1u << extraBits;
-    return Field4(LENGTH_BASE_BELOW, index) + step + ((first >> codeBits) & (step - 1));
+    return Field4<LENGTH_BASE_BELOW>(index) + step + ((first >> codeBits) & (step - 1));
+}
+
+// Whether the first 3 bits of a length code, the first lowest, are those of
+// length 2, 1 0 1: no other code starts so.
+inline constexpr std::uint32_t LENGTH_TWO_CODE = 0b101;
+
+constexpr bool IsLengthTwoCode(std::uint32_t firstBits) {
+    return (firstBits & 7) == LENGTH_TWO_CODE;
+}
+
+// The low bits of a copy's distance (DistanceLowBits), from the first bits
+// of its length code and the length decoded from them. Without wide shifts
+// the length waits for several loads of fields, and the end of the
+// distance code waited for it: there the code of length 2 is told from its
+// first 3 bits (0.96 of the Windows build's decoding time under Wine).
+// With wide shifts that cost more than it saved (x86-64: 1.01 times the
+// hard set's time), and the length tells.
+template <std::uint32_t DICTIONARY_BITS>
+constexpr std::uint32_t CopyLowBits(std::uint32_t firstBits, std::uint32_t length) {
+    if constexpr (computed_codes::WIDE_SHIFTS) {
+        return DistanceLowBits(length, DICTIONARY_BITS);
+    } else {
+        return IsLengthTwoCode(firstBits) ? 2 : DICTIONARY_BITS;
+    }
 }
 
 // The distance codes: 2 to 8 bits, the high code; the low bits follow. As
@@ -183,9 +225,9 @@ template <typename Bits> constexpr std::uint32_t DecodeDistance(Bits& bits, std:
     using namespace computed_codes;
     const std::uint32_t first = bits.Peek(14);
     const std::uint32_t codeBits =
-        Field4(DISTANCE_CODE_BITS, first & 0xF) + ((first & 0x3F) == DISTANCE_SEVEN_BITS_OF_SIX);
+        Field4<DISTANCE_CODE_BITS>(first & 0xF) + ((first & 0x3F) == DISTANCE_SEVEN_BITS_OF_SIX);
     bits.Take(codeBits + lowBits);
     const std::uint32_t shift = 8 - codeBits;
-    const std::uint32_t high = Field8(DISTANCE_TOP, shift) - (ReverseByte(first) >> shift);
+    const std::uint32_t high = Field8<DISTANCE_TOP>(shift) - (ReverseByte(first) >> shift);
     return (high << lowBits) | ((first >> codeBits) & ((1u << lowBits) - 1));
 }

@@ -34,6 +34,16 @@ namespace {
 // or a loop whose end the processor cannot foresee, costs more than the bytes.
 constexpr std::uint32_t SHORT_COPY = 16;
 
+// On Windows memcpy is the C runtime's, a call into its DLL, and under Wine
+// a slow one: 24 ns for 17 to 64 bytes, where glibc's takes 14. There
+// copies up to four times SHORT_COPY bytes take four moves of SHORT_COPY
+// bytes, spread as those of the shortest class are.
+#if defined(_WIN32)
+constexpr std::uint32_t INLINE_COPY = 4 * SHORT_COPY;
+#else
+constexpr std::uint32_t INLINE_COPY = SHORT_COPY;
+#endif
+
 // `length` bytes from `from` to `out`, ranges that do not overlap. Up to
 // SHORT_COPY bytes take fixed-size moves that overlap each other, whatever
 // the length within their size class: from 2 to 8 bytes, four moves of 2
@@ -41,8 +51,16 @@ constexpr std::uint32_t SHORT_COPY = 16;
 // that the lengths most copies have share one path with no branch to miss.
 inline void CopyApart(std::uint8_t* out, const std::uint8_t* from, std::uint32_t length) {
     const auto move2 = [out, from](std::uint32_t at) { std::memcpy(out + at, from + at, 2); };
-    if (length > SHORT_COPY) {
+    if (length > INLINE_COPY) {
         std::memcpy(out, from, length);
+    } else if (length > SHORT_COPY) {
+        const auto moveShort = [out, from](std::uint32_t at) {
+            std::memcpy(out + at, from + at, SHORT_COPY);
+        };
+        moveShort(0);
+        moveShort((length - SHORT_COPY) / 3);
+        moveShort((length - SHORT_COPY) * 2 / 3);
+        moveShort(length - SHORT_COPY);
     } else if (length > 8) {
         std::memcpy(out, from, 8);
         std::memcpy(out + length - 8, from + length - 8, 8);
@@ -233,7 +251,12 @@ class tcCopyBits {
 public:
     static constexpr std::uint32_t HELD = 31;
 
-    explicit tcCopyBits(std::uint64_t word) : m_nBits(static_cast<std::uint32_t>(word) >> 1) {}
+    explicit tcCopyBits(std::uint64_t word)
+        : m_nLengthCode(static_cast<std::uint32_t>(word) >> 1), m_nBits(m_nLengthCode) {}
+
+    // The bits after the flag, the length code's first, as they were before
+    // any was taken.
+    std::uint32_t LengthCode() const { return m_nLengthCode; }
 
     std::uint32_t Peek(std::uint32_t count) const { return m_nBits & ((1u << count) - 1u); }
     std::uint32_t Take(std::uint32_t count) {
@@ -246,6 +269,7 @@ public:
     std::uint32_t TokenBits() const { return 1 + m_nTaken; }
 
 private:
+    std::uint32_t m_nLengthCode;
     std::uint32_t m_nBits;
     std::uint32_t m_nTaken = 0;
 };
@@ -312,7 +336,8 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
             // The first flag set ends the run, or the bit past six literals.
             const std::uint32_t runBits =
                 TrailingZeros((word & RunFlags()) | std::uint64_t{1} << RUN_BITS);
-            if (((word >> runBits) & END_TOKEN.mask) == END_TOKEN.bits) [[unlikely]] {
+            if ((static_cast<std::uint32_t>(word >> runBits) & END_TOKEN.mask) == END_TOKEN.bits)
+                [[unlikely]] {
                 cursor = bits;
                 stored = at;
                 return;
@@ -328,7 +353,7 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
             tcCopyBits copy(bits.Word());
             const std::uint32_t length = DecodeLength(copy);
             const std::uint32_t distance =
-                DecodeDistance(copy, DistanceLowBits(length, DICTIONARY_BITS));
+                DecodeDistance(copy, CopyLowBits<DICTIONARY_BITS>(copy.LengthCode(), length));
             bits.SkipFew(copy.TokenBits());
             Copy(dst, at, distance + 1, length);
             at += length;
@@ -447,5 +472,23 @@ static_assert(DecodesEveryDistanceCode([](tcCodeBits& bits, std::uint32_t lowBit
 static_assert(DecodesEveryDistanceCode([](tcCodeBits& bits, std::uint32_t lowBits) {
     return DecodeDistance(bits, lowBits);
 }));
+
+// IsLengthTwoCode is true of the length codes of length 2 alone, whatever
+// bits follow them.
+constexpr bool TellsLengthTwoApart() {
+    for (const tcLengthCode& code : LENGTH_CODES) {
+        for (std::uint32_t extra = 0; extra < (1u << code.extraBits); ++extra) {
+            for (std::uint32_t after = 0; after < 8; ++after) {
+                const tcCodeBits bits(code.bits, extra | after << code.extraBits,
+                                      code.extraBits + 3);
+                if (IsLengthTwoCode(bits.Peek(3)) != (code.base + extra == 2)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+static_assert(TellsLengthTwoApart());
 
 } // namespace

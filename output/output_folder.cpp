@@ -15,6 +15,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(_WIN32)
+#include <process.h>
+#endif
+
 namespace {
 
 // A slot tells an interrupt of one pending file's own name. BUSY while its
@@ -77,13 +81,32 @@ tcOutputSeams& OutputSeams() {
     return seams;
 }
 
+namespace {
+
+// What seeds a thread's own-name letters: the clock and the thread, and
+// the system's random bits. On Windows std::random_device draws on
+// advapi32.dll, which the program loads for nothing else, and two more
+// libraries with it: 3 ms of every extraction under Wine. There the
+// process id stands in for them, which with the clock and the thread tells
+// runs and threads apart as well; a name is still created exclusively, and
+// another tried where it is taken.
+std::uint64_t NameSeed() {
+    const auto clock =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
+#if defined(_WIN32)
+    return clock ^ thread ^ std::uint64_t{static_cast<std::uint32_t>(_getpid())} << 32;
+#else
+    return clock ^ thread ^ std::random_device{}();
+#endif
+}
+
+} // namespace
+
 std::string FreshOwnName(std::string_view name) {
     static constexpr std::string_view LETTERS =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 random(
-        std::random_device{}() ^
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    thread_local std::mt19937_64 random(NameSeed());
     std::string own = ".";
     own += name;
     own += '.';

@@ -48,6 +48,9 @@ public:
     tcOutputFolder& operator=(const tcOutputFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
+    // Whether `path`, followed through links, leads to the folder that was
+    // opened, as the system tells files apart; false where it cannot say.
+    bool IsAt(const std::string& path) const;
     // The folder and `name` with exactly one separator, for people.
     std::string PathOf(std::string_view name) const;
 

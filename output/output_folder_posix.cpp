@@ -149,6 +149,13 @@ tcHeldName tcOutputFolder::Held(std::string_view name) const {
                                  static_cast<std::uint64_t>(status.st_ino)}};
 }
 
+bool tcOutputFolder::IsAt(const std::string& path) const {
+    struct stat there;
+    struct stat here;
+    return ::stat(path.c_str(), &there) == 0 && ::fstat(m_fd, &here) == 0 &&
+           there.st_dev == here.st_dev && there.st_ino == here.st_ino;
+}
+
 std::optional<std::uint64_t> tcOutputFolder::FreeSpace() const {
     if (OutputSeams().freeSpace) {
         return OutputSeams().freeSpace;

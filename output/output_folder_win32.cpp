@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -99,16 +100,40 @@ bool RenameWhenFree(HANDLE handle, FILE_RENAME_INFO* rename, DWORD size) {
     }
 }
 
+bool IsAFolderByAttributes(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
 tcHeldName HeldBy(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle, &info)) {
         return {tcHeldName::tcKind::Other, std::nullopt};
     }
-    const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    const bool folder = IsAFolderByAttributes(info.dwFileAttributes);
     return {folder ? tcHeldName::tcKind::Folder : tcHeldName::tcKind::File,
             tcFileIdentity{info.dwVolumeSerialNumber,
                            std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow}};
+}
+
+// HeldBy's answer to whether `handle` is a folder, without the identity
+// that HeldBy also gives: under Wine that takes a query of the volume's
+// serial number, about 0.6 ms.
+bool IsAFolder(HANDLE handle) {
+    FILE_BASIC_INFO info;
+    return GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info) &&
+           IsAFolderByAttributes(info.FileAttributes);
+}
+
+// The file index alone, which the system answers without the volume, and
+// under Wine at once.
+std::optional<std::uint64_t> IndexOf(HANDLE handle) {
+    IO_STATUS_BLOCK status;
+    FILE_INTERNAL_INFORMATION info;
+    if (NtQueryInformationFile(handle, &status, &info, sizeof info, FileInternalInformation) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.IndexNumber.QuadPart);
 }
 
 } // namespace
@@ -128,7 +153,7 @@ tcOutputFolder::tcOutputFolder(std::string path) : m_path(std::move(path)), m_ha
     if (folder == INVALID_HANDLE_VALUE) {
         throw tcOutputError(ReasonFor(GetLastError()));
     }
-    if (HeldBy(folder).kind != tcHeldName::tcKind::Folder) {
+    if (!IsAFolder(folder)) {
         CloseHandle(folder);
         throw tcOutputError(std::strerror(ENOTDIR));
     }
@@ -137,6 +162,27 @@ tcOutputFolder::tcOutputFolder(std::string path) : m_path(std::move(path)), m_ha
 
 tcOutputFolder::~tcOutputFolder() {
     CloseHandle(static_cast<HANDLE>(m_handle));
+}
+
+// Another file index is another folder, told without asking for volumes;
+// the same index may still be on another volume.
+bool tcOutputFolder::IsAt(const std::string& path) const {
+    const HANDLE there = CreateFileW(SystemName(path).c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (there == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const auto here = static_cast<HANDLE>(m_handle);
+    const std::optional<std::uint64_t> index = IndexOf(there);
+    const std::optional<std::uint64_t> ownIndex = IndexOf(here);
+    bool same = !index || !ownIndex || index == ownIndex;
+    if (same) {
+        const std::optional<tcFileIdentity> identity = HeldBy(there).identity;
+        same = identity && identity == HeldBy(here).identity;
+    }
+    CloseHandle(there);
+    return same;
 }
 
 tcHeldName tcOutputFolder::Held(std::string_view name) const {
