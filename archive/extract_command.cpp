@@ -40,9 +40,10 @@ std::vector<long> FirstStreams(const tcOutputPlan& plan) {
     for (const std::int32_t index : COMMAND_ENTRIES) {
         try {
             const tcDirectoryRecord& record = plan.Entry(index).record;
-            if (record.unpackedSize > 0 && record.dataOffset >= 0 &&
-                FirstStreamOffset(record) >= 0) {
-                firsts.push_back(FirstStreamOffset(record));
+            if (record.unpackedSize > 0 && record.dataOffset >= 0) {
+                if (const long first = FirstStreamOffset(record); first >= 0) {
+                    firsts.push_back(first);
+                }
             }
         } catch (const tcArchiveError&) {
             // refused in its turn, where it reads nothing
@@ -76,7 +77,7 @@ tcExtractResult ExtractBothEntries(tcArchiveReader& archive, const std::string& 
     StartEntryOne(entryOne, archive, plan, threads, chunks, cores);
     // The workers take the cores after entry 1's thread's.
     if (chunks) {
-        chunks->Start(archive, cores, threads == tcThreads::Two && plan.HasRoomForAll() ? 1 : 0);
+        chunks->Start(archive, cores, entryOne ? 1 : 0);
     }
     // Where entry 0 fails, entry 1 is never tried: its work is dropped.
     return EachCommandEntry([&](std::int32_t index) {
