@@ -55,8 +55,6 @@ void tcOutputFile::Commit() {
 }
 
 void tcOutputFile::Keep() {
-    m_pending.Flush(m_partPath);
-    m_pending.ReturnRoom();
     NameAs(m_names.partName, m_partPath);
 }
 
@@ -65,6 +63,7 @@ void tcOutputFile::Keep() {
 // alone.
 void tcOutputFile::NameAs(const std::string& name, const std::string& path) {
     m_pending.Flush(path);
+    m_pending.ReturnRoom();
     const tcHeldName held = m_folder.Held(name);
     RefuseAFolder(held, path);
     if (held.IsThere() && m_archive && held.identity == m_archive) {

@@ -105,8 +105,8 @@ public:
     // Where the system cannot, nothing comes of it, and the writes find out
     // as they would have.
     void ReserveRoom(std::uint64_t size) noexcept;
-    // Gives back the room reserved past the bytes written (flushed first),
-    // for a file kept short of its size.
+    // Gives back the room reserved past the bytes written (flushed first):
+    // a file kept short of its size would hold it for nothing.
     void ReturnRoom() noexcept;
 
     std::uint64_t BytesWritten() const { return m_nWritten; }
