@@ -1,7 +1,8 @@
 // The module's interface to the worker's script: one Extract command, the
-// entry that a second worker extracts ahead for it, the core's rules that the page needs before and
-// after it (which file of a folder is the archive, how a name is shown to people), and the failure
-// texts for the page's own failures after it.
+// entry that a second worker extracts ahead for it, the core's rules that
+// the page needs before and after it (which file of a folder is the
+// archive, how a name is shown to people), and the failure texts for the
+// page's own failures after it.
 
 #include <emscripten/emscripten.h>
 
