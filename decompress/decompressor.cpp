@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -213,20 +214,59 @@ constexpr std::uint64_t RunFlags() {
     return flags;
 }
 
-// Stores the bytes that the six literals of a run would carry, from bit
-// 9i + 1 of the word for literal i, literal i at run[min(i, last)]. They are
-// taken from the word's halves: literals 0 to 2 from the low half, 4 and 5
-// from the high one, and only literal 3, which straddles the two, from both.
-// Where the machine's words are 32 bits, a shift of the whole word is a
-// double shift, slow on some processors (as bit_cursor.h says), where one of
-// a half is one instruction.
-inline void StoreRun(std::uint8_t* run, std::uint64_t word, std::uint32_t last) {
-    const auto low = static_cast<std::uint32_t>(word);
-    const auto high = static_cast<std::uint32_t>(word >> 32);
-    const std::uint32_t bytes[RUN_LITERALS] = {
-        low >> 1, low >> 10, low >> 19, low >> 28 | high << 4, high >> 5, high >> 14};
+// The bytes 0xFF at each of the bit positions `starts`.
+constexpr std::uint64_t BytesAt(std::initializer_list<std::uint32_t> starts) {
+    std::uint64_t mask = 0;
+    for (const std::uint32_t start : starts) {
+        mask |= std::uint64_t{0xFF} << start;
+    }
+    return mask;
+}
+
+// The bytes that the six literals of a run would carry, literal i from bit
+// 9i + 1 of the word, as the six lowest bytes of the result, literal 0
+// lowest; the two above them are 0. Shifted down by 1, literals 0, 2 and 4
+// start at bits 0, 18 and 36; by 2, literals 1, 3 and 5 at 8, 26 and 44. So
+// they lie in pairs, side by side, which then move down by 0, 2 and 4 bits.
+// Where a 64-bit shift is not one instruction, the word's halves are taken
+// apart: literal 3, which straddles them, is put together from both.
+constexpr std::uint64_t RunBytes(std::uint64_t word) {
+    if constexpr (computed_codes::WIDE_SHIFTS) {
+        const std::uint64_t pairs =
+            ((word >> 1) & BytesAt({0, 18, 36})) | ((word >> 2) & BytesAt({8, 26, 44}));
+        return (pairs & 0xFFFFu) | ((pairs >> 2) & 0xFFFF0000u) | ((pairs >> 4) & 0xFFFF00000000u);
+    } else {
+        const auto low = static_cast<std::uint32_t>(word);
+        const auto high = static_cast<std::uint32_t>(word >> 32);
+        // Of literal 3, the low half holds the low 4 bits, at 26 once moved.
+        const std::uint32_t pairs = ((low >> 1) & static_cast<std::uint32_t>(BytesAt({0, 18}))) |
+                                    ((low >> 2) & static_cast<std::uint32_t>(BytesAt({8, 26})));
+        const std::uint32_t first = (pairs & 0xFFFFu) | ((pairs >> 2) & 0x0FFF0000u) | high << 28;
+        const std::uint32_t last = ((high >> 5) & 0xFFu) | ((high >> 6) & 0xFF00u);
+        return std::uint64_t{last} << 32 | first;
+    }
+}
+
+// The word that carries `bytes` as six literals, for the check below.
+constexpr std::uint64_t RunWord(std::uint64_t bytes) {
+    std::uint64_t word = 0;
     for (std::uint32_t i = 0; i < RUN_LITERALS; ++i) {
-        run[std::min(i, last)] = static_cast<std::uint8_t>(bytes[i]);
+        word |= ((bytes >> (8 * i)) & 0xFF) << (LITERAL_BITS * i + 1);
+    }
+    return word;
+}
+static_assert(RunBytes(RunWord(0x8C4A2E1DB3F7u)) == 0x8C4A2E1DB3F7u &&
+                  RunBytes(~RunWord(0xFFFFFFFFFFFFu)) == 0,
+              "RunBytes takes each literal's byte, and no other bit");
+
+// Stores `bytes` at `to`, the lowest first.
+inline void StoreWord(std::uint8_t* to, std::uint64_t bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(to, &bytes, sizeof bytes);
+    } else {
+        for (std::uint32_t i = 0; i < sizeof bytes; ++i) {
+            to[i] = static_cast<std::uint8_t>(bytes >> (8 * i));
+        }
     }
 }
 
@@ -316,14 +356,13 @@ inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::u
 //
 // A token's flag says literal or copy, a branch that no predictor foresees
 // where the two are mixed. So literals are taken a run at a time: the first
-// flag that is set among the next six ends the run, and each of the six
-// bytes they would carry is stored with no branch, those past the run onto
-// the byte where it ends. Where the end code follows the run the fast loop
-// stops before it, storing nothing, and leaves the run and the end code to
-// the careful loop. So the byte where a run ends is the first of the copy
-// that follows, which overwrites it in the same turn, and nothing is written
-// past the bytes stored. Then one branch, foreseen mostly right, tells
-// whether a copy follows.
+// flag that is set among the next six ends the run, and the six bytes they
+// would carry are stored as one word of 8 bytes, with no branch. Those past
+// the run are stored over by what follows, and at most 8 bytes past a turn's
+// start are written before it: well within ROOM. Where the end code follows
+// the run the fast loop stops before it, storing nothing, and leaves the run
+// and the end code to the careful loop. Then one branch, foreseen mostly
+// right, tells whether a copy follows.
 template <std::uint32_t DICTIONARY_BITS>
 void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
                               std::uint32_t fastEnd) {
@@ -343,7 +382,7 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
                 return;
             }
             const std::uint32_t literals = runBits / LITERAL_BITS;
-            StoreRun(dst + at, word, literals);
+            StoreWord(dst + at, RunBytes(word));
             at += literals;
             bits.Skip(runBits);
             if (runBits == RUN_BITS) {

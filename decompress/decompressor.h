@@ -35,8 +35,9 @@ public:
     // Expands tokens into dst until the end-of-stream code, the end of the
     // input, or until `limit` bytes are stored; the caller cannot tell which.
     // `count` is set to 0 first and ends as the number of bytes stored.
-    // `limit` is at least 1 and dst holds that many bytes. Only the bytes
-    // stored are written, and dst is read only where they are. The stream
+    // `limit` is at least 1 and dst holds that many bytes. Bytes past those
+    // stored may be written too, though none past `limit`, and dst is read
+    // only where bytes were stored. The stream
     // is left just past the byte that held the last bit read, as if read one
     // byte at a time: a stream that can seek is read ahead in blocks and put
     // back before Expand returns. Its end-of-file mark is set only where a

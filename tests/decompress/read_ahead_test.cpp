@@ -106,13 +106,12 @@ TEST(ExpandReadingAhead, AStreamEndingWithTheFileLeavesNoEndMark) {
     ExpectSameStop(stream, 0x100000);
 }
 
-// Literals are taken six at a time, and those past a run's end are stored
-// onto the byte where it ends, for the copy that follows to overwrite. A
+// Literals are taken six at a time and stored as one word, whatever the
+// run's length, for what follows to store over the bytes past the run. A
 // stream whose last tokens are a few literals, with its end code or without,
-// so that neither a copy nor the buffer's next fill comes after the run:
-// the byte past the output keeps what it held (ExpectSameStop checks every
-// byte past the count).
-TEST(ExpandReadingAhead, LiteralsLastLeaveTheBytesPastTheOutputAlone) {
+// so that neither a copy nor the buffer's next fill comes after the run: the
+// output still ends on its last literal.
+TEST(ExpandReadingAhead, LiteralsLastEndTheOutputOnTheLastOfThem) {
     for (const bool withEnd : {true, false}) {
         for (std::uint32_t last = 0; last <= 13; ++last) {
             SCOPED_TRACE(std::to_string(last) + " literals last" +

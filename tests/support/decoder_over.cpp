@@ -35,8 +35,8 @@ tcBytes tcDecoderOver::Expand(std::uint32_t limit) {
     std::uint32_t count = 12345;
     Decoder().Expand(buffer.data(), count, limit);
     EXPECT_LE(count, limit);
-    for (std::size_t i = count; i < buffer.size(); ++i) {
-        EXPECT_EQ(buffer[i], UNTOUCHED) << "stored past count at " << i;
+    for (std::size_t i = limit; i < buffer.size(); ++i) {
+        EXPECT_EQ(buffer[i], UNTOUCHED) << "stored past the limit at " << i;
     }
     buffer.resize(count);
     return buffer;

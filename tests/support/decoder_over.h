@@ -29,7 +29,7 @@ public:
 
     tcToken Next();
     // One call of Expand with `limit`: the bytes stored. Fails the test if
-    // Expand wrote past the count it returned.
+    // Expand wrote past the limit.
     tcBytes Expand(std::uint32_t limit);
 
 private:
