@@ -45,14 +45,31 @@ constexpr std::uint32_t INLINE_COPY = 4 * SHORT_COPY;
 constexpr std::uint32_t INLINE_COPY = SHORT_COPY;
 #endif
 
+// SIZE bytes from `from` to `out`, all loaded before any is stored, so that
+// the two may overlap.
+template <std::uint32_t SIZE> inline void Move(std::uint8_t* out, const std::uint8_t* from) {
+    std::uint8_t bytes[SIZE];
+    std::memcpy(bytes, from, SIZE);
+    std::memcpy(out, bytes, SIZE);
+}
+
 // `length` bytes from `from` to `out`, ranges that do not overlap. Up to
-// SHORT_COPY bytes take fixed-size moves that overlap each other, whatever
-// the length within their size class: from 2 to 8 bytes, four moves of 2
-// bytes spread evenly from end to end, no two more than 2 bytes apart, so
-// that the lengths most copies have share one path with no branch to miss.
+// SHORT_COPY bytes take fixed-size moves, whatever the length within their
+// size class, so that the lengths most copies have share one path with no
+// branch to miss. With ROOM_PAST, the output has SHORT_COPY bytes more that
+// may be stored over: one move of 8 or 16 bytes then takes the bytes after
+// the copy's source along, or those at `out` and after, none of which the
+// copy gives. Without, the moves overlap each other: from 2 to 8 bytes, four
+// moves of 2 bytes spread evenly from end to end, no two more than 2 bytes
+// apart.
+template <bool ROOM_PAST>
 inline void CopyApart(std::uint8_t* out, const std::uint8_t* from, std::uint32_t length) {
     const auto move2 = [out, from](std::uint32_t at) { std::memcpy(out + at, from + at, 2); };
-    if (length > INLINE_COPY) {
+    if (ROOM_PAST && length <= 8) {
+        Move<8>(out, from);
+    } else if (ROOM_PAST && length <= SHORT_COPY) {
+        Move<SHORT_COPY>(out, from);
+    } else if (length > INLINE_COPY) {
         std::memcpy(out, from, length);
     } else if (length > SHORT_COPY) {
         const auto moveShort = [out, from](std::uint32_t at) {
@@ -79,10 +96,11 @@ inline void CopyApart(std::uint8_t* out, const std::uint8_t* from, std::uint32_t
 // copy longer than its distance reaches the bytes it has itself just written,
 // so the run of `back` bytes repeats: a long one is copied in pieces that each
 // read only bytes already in place, a whole number of runs at a time.
+template <bool ROOM_PAST>
 inline void RepeatBack(std::uint8_t* out, std::uint32_t back, std::uint32_t length) {
     const std::uint8_t* from = out - back;
     if (length <= back) {
-        CopyApart(out, from, length);
+        CopyApart<ROOM_PAST>(out, from, length);
     } else if (back == 1) {
         std::memset(out, *from, length);
     } else if (length <= SHORT_COPY) {
@@ -102,11 +120,13 @@ inline void RepeatBack(std::uint8_t* out, std::uint32_t back, std::uint32_t leng
 } // namespace
 
 // Copies `length` bytes to dst[at], each equal to the byte produced `back`
-// bytes before it.
+// bytes before it; with ROOM_PAST, where dst has SHORT_COPY bytes more past
+// them that it may store over.
+template <bool ROOM_PAST>
 inline void tcDecompressor::Copy(std::uint8_t* dst, std::uint32_t at, std::uint32_t back,
                                  std::uint32_t length) {
     if (back <= at) {
-        RepeatBack(dst + at, back, length);
+        RepeatBack<ROOM_PAST>(dst + at, back, length);
     } else {
         CopyAcrossCallStart(dst, at, back, length);
     }
@@ -123,7 +143,7 @@ void tcDecompressor::CopyAcrossCallStart(std::uint8_t* dst, std::uint32_t at, st
         dst[at + i] = m_window[(m_nWindowPos + at + i - back) & mask];
     }
     if (fromWindow < length) {
-        RepeatBack(dst + at + fromWindow, back, length - fromWindow);
+        RepeatBack<false>(dst + at + fromWindow, back, length - fromWindow);
     }
 }
 
@@ -341,7 +361,9 @@ inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::u
 // The fast loop. On entry to each of its SureTurns() turns:
 //   - the output holds at least ROOM = 6 + 518 = 524 bytes more: a turn
 //     stores a run of up to 6 literals, or up to 5 and then a copy of up to
-//     LONGEST_COPY = 518 bytes, 523 at most;
+//     LONGEST_COPY = 518 bytes, 523 at most; the 8 bytes of a run's word,
+//     and the 16 of a short copy's move after at most 5 literals, reach no
+//     further;
 //   - the read-ahead buffer holds a word (8 bytes) more for each of the
 //     turn's two refills: a refill moves on 7 bytes at most;
 //   - each refill leaves REFILL_BITS = 56 bits or more in hand, 63 at most,
@@ -358,8 +380,7 @@ inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::u
 // where the two are mixed. So literals are taken a run at a time: the first
 // flag that is set among the next six ends the run, and the six bytes they
 // would carry are stored as one word of 8 bytes, with no branch. Those past
-// the run are stored over by what follows, and at most 8 bytes past a turn's
-// start are written before it: well within ROOM. Where the end code follows
+// the run are stored over by what follows. Where the end code follows
 // the run the fast loop stops before it, storing nothing, and leaves the run
 // and the end code to the careful loop. Then one branch, foreseen mostly
 // right, tells whether a copy follows.
@@ -394,7 +415,7 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
             const std::uint32_t distance =
                 DecodeDistance(copy, CopyLowBits<DICTIONARY_BITS>(copy.LengthCode(), length));
             bits.SkipFew(copy.TokenBits());
-            Copy(dst, at, distance + 1, length);
+            Copy<true>(dst, at, distance + 1, length);
             at += length;
         } while (--turns != 0);
     }
@@ -425,7 +446,7 @@ void tcDecompressor::ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::ui
             // The limit can only be reached on the run's last byte, so the
             // bytes before it need no test of their own.
             const std::uint32_t run = std::min(token.nLength, limit - stored);
-            Copy(dst, stored, token.nDistance + 1, run);
+            Copy<false>(dst, stored, token.nDistance + 1, run);
             stored += run;
             if (stored >= limit) {
                 stoppedCopy = run;

@@ -36,8 +36,8 @@ public:
     // input, or until `limit` bytes are stored; the caller cannot tell which.
     // `count` is set to 0 first and ends as the number of bytes stored.
     // `limit` is at least 1 and dst holds that many bytes. Bytes past those
-    // stored may be written too, though none past `limit`, and dst is read
-    // only where bytes were stored. The stream
+    // stored may be written, and read, too, though none past `limit`. The
+    // stream
     // is left just past the byte that held the last bit read, as if read one
     // byte at a time: a stream that can seek is read ahead in blocks and put
     // back before Expand returns. Its end-of-file mark is set only where a
@@ -71,6 +71,7 @@ private:
     // constant, their masks and shifts are too.
     template <std::uint32_t DICTIONARY_BITS>
     void ExpandWith(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
+    template <bool ROOM_PAST>
     void Copy(std::uint8_t* dst, std::uint32_t at, std::uint32_t back, std::uint32_t length);
     void CopyAcrossCallStart(std::uint8_t* dst, std::uint32_t at, std::uint32_t back,
                              std::uint32_t length);
