@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <stdexcept>
 
-#include "decompress/token.h"
 
 // The fixed codes of lengths and distances computed instead of walked as a
 // decision tree, for the fast loop, where every bit of a copy is in hand: a
@@ -204,19 +203,14 @@ constexpr bool IsLengthTwoCode(std::uint32_t firstBits) {
 }
 
 // The low bits of a copy's distance (DistanceLowBits), from the first bits
-// of its length code and the length decoded from them. Without wide shifts
-// the length waits for several loads of fields, and the end of the
-// distance code waited for it: there the code of length 2 is told from its
-// first 3 bits (0.96 of the Windows build's decoding time under Wine).
-// With wide shifts that cost more than it saved (x86-64: 1.01 times the
-// hard set's time), and the length tells.
+// of its length code: the code of length 2 is told from its first 3 bits,
+// so that the end of the distance code, which the next token waits for,
+// does not wait for the length, several steps more. Against waiting for the
+// length: 0.97 of the hard set's decoding time on x86-64, 0.96 of the
+// Windows build's under Wine.
 template <std::uint32_t DICTIONARY_BITS>
-constexpr std::uint32_t CopyLowBits(std::uint32_t firstBits, std::uint32_t length) {
-    if constexpr (computed_codes::WIDE_SHIFTS) {
-        return DistanceLowBits(length, DICTIONARY_BITS);
-    } else {
-        return IsLengthTwoCode(firstBits) ? 2 : DICTIONARY_BITS;
-    }
+constexpr std::uint32_t CopyLowBits(std::uint32_t firstBits) {
+    return IsLengthTwoCode(firstBits) ? 2 : DICTIONARY_BITS;
 }
 
 // The distance codes: 2 to 8 bits, the high code; the low bits follow. As

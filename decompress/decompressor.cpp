@@ -413,7 +413,7 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
             tcCopyBits copy(bits.Word());
             const std::uint32_t length = DecodeLength(copy);
             const std::uint32_t distance =
-                DecodeDistance(copy, CopyLowBits<DICTIONARY_BITS>(copy.LengthCode(), length));
+                DecodeDistance(copy, CopyLowBits<DICTIONARY_BITS>(copy.LengthCode()));
             bits.SkipFew(copy.TokenBits());
             Copy<true>(dst, at, distance + 1, length);
             at += length;
