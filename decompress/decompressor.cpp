@@ -36,10 +36,12 @@ namespace {
 constexpr std::uint32_t SHORT_COPY = 16;
 
 // On Windows memcpy is the C runtime's, a call into its DLL, and under Wine
-// a slow one: 24 ns for 17 to 64 bytes, where glibc's takes 14. There
-// copies up to four times SHORT_COPY bytes take four moves of SHORT_COPY
-// bytes, spread as those of the shortest class are.
-#if defined(_WIN32)
+// a slow one: 24 ns for 17 to 64 bytes, where glibc's takes 14. In
+// WebAssembly a copy of a length not known is a memory.copy, which the
+// engine runs as a call out of the module's code. There copies up to four
+// times SHORT_COPY bytes take four moves of SHORT_COPY bytes, spread as
+// those of the shortest class are.
+#if defined(_WIN32) || defined(__wasm__)
 constexpr std::uint32_t INLINE_COPY = 4 * SHORT_COPY;
 #else
 constexpr std::uint32_t INLINE_COPY = SHORT_COPY;

@@ -23,10 +23,13 @@
 // Where two workers share the archive (worker.js), each reads its entry in
 // a part of the file of its own (PAGEFS.part): the command's worker before
 // the offset of the data of the entry that the worker ahead extracts, the
-// worker ahead from there. Windows grow only within the part and end at its
-// end; a read outside it fetches FIRST_FETCH at a time: the worker ahead's
-// header and records, the command's steps past the end of its entry's last
-// stream. So the two fetch each byte about once between them.
+// worker ahead from there. Windows grow only within the part, and the last
+// one ends FIRST_FETCH past its end, for the command's reads step that far
+// past the end of its entry's last stream: a fetch of its own there, at the
+// end of the entry, would wait behind the other worker's (Chromium serves
+// the reads and the Blobs of both workers one after another). A read outside
+// the part fetches FIRST_FETCH at a time: the worker ahead's header and
+// records. So the two fetch each byte about once between them.
 //
 // An output takes only appending writes and truncation to nothing, which is
 // all that the extractor does; folders, names, renames and removals are
@@ -134,7 +137,7 @@ mergeInto(LibraryManager.library, {
           ? Math.min(PAGEFS.GROWTH * node.fetch, PAGEFS.WINDOW)
           : PAGEFS.FIRST_FETCH;
       var end = Math.min(node.usedBytes, position + Math.max(length, node.fetch));
-      if (inPart) end = Math.min(end, node.to);
+      if (inPart) end = Math.min(end, node.to + PAGEFS.FIRST_FETCH);
       PAGEFS.reader = PAGEFS.reader || new FileReaderSync();
       var bytes;
       try {

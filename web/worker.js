@@ -192,12 +192,19 @@ function dropAhead() {
 
 // Entry 1 of this run, asked of the worker ahead; resolves to its report,
 // or to null where it has none. The archive is at `source` in the folder.
+// The worker ahead is asked before the records are read here, as it reads
+// them for itself: waiting for them would hold up its start by some 5 ms.
 function askAhead(run, archive, source, folderName) {
-  const split = aheadReady && archive ? entryAheadOffset(source) : -1;
-  if (split < 0) return Promise.resolve(null);
+  if (!aheadReady || !archive) return Promise.resolve(null);
+  ahead.postMessage({ run, archive, folderName });
+  const report = new Promise((resolve) => aheadReports.set(run, resolve));
+  const split = entryAheadOffset(source);
+  if (split < 0) {
+    aheadReports.delete(run);
+    return Promise.resolve(null);
+  }
   Module.PAGEFS.part(source, 0, split);
-  ahead.postMessage({ run, archive, split, folderName });
-  return new Promise((resolve) => aheadReports.set(run, resolve));
+  return report;
 }
 
 function entryAheadOffset(path) {
@@ -259,14 +266,23 @@ async function extract(archive, folderName) {
   }
 }
 
-// The worker ahead's run: entry 1 into its own folder, reported whole.
-function extractAhead({ run, archive, split, folderName }) {
+// The worker ahead's run: entry 1 into its own folder, reported whole. Its
+// part of the file is known once the records are read, which it reads
+// outside any part; a record that cannot be read leaves entry 1 to the
+// command, which reports it in its turn.
+function extractAhead({ run, archive, folderName }) {
   startRun(folderName);
   held = [];
   const source = mountRun(archive);
   try {
-    Module.PAGEFS.part(source, split, Infinity);
     const fetchedBefore = Module.PAGEFS.fetched;
+    Module.PAGEFS.part(source, 0, 0);
+    const split = entryAheadOffset(source);
+    if (split < 0) {
+      post({ op: 'extracted', run, status: 'failed' });
+      return;
+    }
+    Module.PAGEFS.part(source, split, Infinity);
     const code = Module.ccall('kestrune_extract_ahead', 'number', ['string', 'string'], [
       source,
       FOLDER,

@@ -288,6 +288,8 @@ const damaged = fixture('damaged', 'PACKED.DAT', whole.subarray(0, whole.length 
 // Unreachable: entry 1's data offset past the file's end.
 const unreachable = () =>
   fixture('unreachable', 'PACKED.DAT', withDataOffset('DAGGER.SND', 0x7ffffff0));
+// Cut inside entry 1's directory record, which each worker reads for itself.
+const cutRecord = () => fixture('cut-record', 'PACKED.DAT', whole.subarray(0, 8 + 25 + 10));
 const DAMAGE = 'The archive is damaged: ';
 const FAILED = ['Extract failed', 'Extract failed. Please check your paths and try again.'];
 
@@ -962,7 +964,7 @@ const ROWS = [
     name: 'sample-after-failures',
     async run() {
       await load();
-      for (const failing of [unreachable(), damaged]) {
+      for (const failing of [unreachable(), damaged, cutRecord()]) {
         await choose(failing);
         await pressExtract();
         await expectWarning(...FAILED);
