@@ -200,31 +200,6 @@ constexpr std::uint32_t LongestDistanceCode() {
 }
 constexpr std::uint32_t LONGEST_COPY_CODES = LongestLengthCode() + LongestDistanceCode();
 
-// The end code as the bits of a token: its flag 1, the last length code,
-// and all its extra bits set, the first bit lowest.
-struct tcTokenBits {
-    std::uint32_t bits;
-    std::uint32_t mask;
-};
-constexpr tcTokenBits EndToken() {
-    const tcLengthCode& code = LENGTH_CODES[std::size(LENGTH_CODES) - 1];
-    std::uint32_t bits = 1;
-    std::uint32_t count = 1;
-    for (const char bit : code.bits) {
-        if (bit == '0' || bit == '1') {
-            bits |= std::uint32_t{bit == '1'} << count++;
-        }
-    }
-    bits |= ((1u << code.extraBits) - 1) << count;
-    count += code.extraBits;
-    return {bits, (1u << count) - 1};
-}
-constexpr tcTokenBits END_TOKEN = EndToken();
-static_assert(LENGTH_CODES[std::size(LENGTH_CODES) - 1].base +
-                      (1u << LENGTH_CODES[std::size(LENGTH_CODES) - 1].extraBits) - 1 ==
-                  END_OF_STREAM_LENGTH,
-              "the end code is the last length code with all its extra bits set");
-
 // The flags of six literals in a row.
 constexpr std::uint64_t RunFlags() {
     std::uint64_t flags = 0;
@@ -339,10 +314,6 @@ static_assert(RUN_BITS <= tcBitCursor::REFILL_BITS, "six literals in the bits of
 static_assert(LONGEST_COPY_CODES <= tcCopyBits::HELD, "a copy's codes in the bits of tcCopyBits");
 static_assert(1 + LONGEST_COPY_CODES <= tcBitCursor::REFILL_BITS,
               "the longest token within one refill");
-static_assert(RUN_BITS - LITERAL_BITS + std::bit_width(END_TOKEN.mask) <= 64,
-              "the end code after five literals within the word");
-static_assert((END_TOKEN.bits >> (64 - RUN_BITS)) != 0,
-              "after six literals the word is too short to show the end code");
 
 // Below fastEnd, the output has room for a run of literals and the longest
 // copy.
@@ -366,12 +337,11 @@ inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::u
 //     further;
 //   - the read-ahead buffer holds a word (8 bytes) more for each of the
 //     turn's two refills: a refill moves on 7 bytes at most;
-//   - each refill leaves REFILL_BITS = 56 bits or more in hand, 63 at most,
-//     and the word is the stream's next 64 bits: a run of six literals takes
-//     6 * 9 = 54, a copy 1 + 15 + 14 = 30 (its flag, the longest length code
-//     7 with 8 extra bits, the longest distance code 8 with 6 low bits), and
-//     the 16 bits of the end code after a run of at most five literals end
-//     within 5 * 9 + 16 = 61 bits of the word;
+//   - each refill leaves REFILL_BITS = 56 bits or more in hand, 63 at most:
+//     a run of six literals takes 6 * 9 = 54, a copy 1 + 15 + 14 = 30 (its
+//     flag, the longest length code 7 with 8 extra bits, the longest
+//     distance code 8 with 6 low bits), and the end code is a copy's flag
+//     and length code;
 //   - the low half of the word in hand holds a copy's 30 bits: its 29 after
 //     the flag are within the 31 that tcCopyBits holds.
 // So nothing within a turn tests for the end of the input or the output.
@@ -380,10 +350,10 @@ inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::u
 // where the two are mixed. So literals are taken a run at a time: the first
 // flag that is set among the next six ends the run, and the six bytes they
 // would carry are stored as one word of 8 bytes, with no branch. Those past
-// the run are stored over by what follows. Where the end code follows
-// the run the fast loop stops before it, storing nothing, and leaves the run
-// and the end code to the careful loop. Then one branch, foreseen mostly
-// right, tells whether a copy follows.
+// the run are stored over by what follows. Then one branch, foreseen mostly
+// right, tells whether a copy follows. The end code reads as a copy of
+// length END_OF_STREAM_LENGTH: there the fast loop stops, the run before it
+// stored, and leaves the end code to the careful loop.
 template <std::uint32_t DICTIONARY_BITS>
 void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
                               std::uint32_t fastEnd) {
@@ -396,12 +366,6 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
             // The first flag set ends the run, or the bit past six literals.
             const std::uint32_t runBits =
                 TrailingZeros((word & RunFlags()) | std::uint64_t{1} << RUN_BITS);
-            if ((static_cast<std::uint32_t>(word >> runBits) & END_TOKEN.mask) == END_TOKEN.bits)
-                [[unlikely]] {
-                cursor = bits;
-                stored = at;
-                return;
-            }
             const std::uint32_t literals = runBits / LITERAL_BITS;
             StoreWord(dst + at, RunBytes(word));
             at += literals;
@@ -412,6 +376,11 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
             bits.Refill();
             tcCopyBits copy(bits.Word());
             const std::uint32_t length = DecodeLength(copy);
+            if (length == END_OF_STREAM_LENGTH) [[unlikely]] {
+                cursor = bits;
+                stored = at;
+                return;
+            }
             const std::uint32_t distance =
                 DecodeDistance(copy, CopyLowBits<DICTIONARY_BITS>(copy.LengthCode(), length));
             bits.SkipFew(copy.TokenBits());
