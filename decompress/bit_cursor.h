@@ -128,7 +128,7 @@ public:
     std::uint64_t Word() const { return m_nBits; }
     // Drops the next `count` bits (up to 63), which must be in hand.
     void Skip(std::uint32_t count) {
-        m_nBits >>= count;
+        m_nBits = ShiftedRight(m_nBits, count);
         m_nCount -= count;
     }
 
@@ -201,6 +201,22 @@ private:
         // With the bits that cross from the low half: none for a shift of 0.
         const std::uint32_t highPart = high << shift | (low >> 1) >> (31 - shift);
         return count < 32 ? std::uint64_t{highPart} << 32 | lowPart : std::uint64_t{lowPart} << 32;
+    }
+
+    // word >> count, for a count up to 63. Shifted as one 64-bit value, the
+    // word took a double shift and a pair of registers in GCC's i686 code,
+    // which spilled the fast loop's other values for them.
+    static std::uint64_t ShiftedRight(std::uint64_t word, std::uint32_t count) {
+        if constexpr (!SHIFT_HALVES) {
+            return word >> count;
+        }
+        const auto low = static_cast<std::uint32_t>(word);
+        const auto high = static_cast<std::uint32_t>(word >> 32);
+        const std::uint32_t shift = count & 31;
+        const std::uint32_t highPart = high >> shift;
+        // With the bits that cross from the high half: none for a shift of 0.
+        const std::uint32_t lowPart = low >> shift | (high << 1) << (31 - shift);
+        return count < 32 ? std::uint64_t{highPart} << 32 | lowPart : highPart;
     }
 
     // word >> count, for a count from 1 to 31.

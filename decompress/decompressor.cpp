@@ -265,18 +265,27 @@ inline void StoreWord(std::uint8_t* to, std::uint64_t bytes) {
     }
 }
 
-// The zeros below the lowest bit set in `word`, which must not be 0. Where
-// the machine's words are 32 bits, the library's 64-bit count is a call and
-// its 32-bit count tests for 0 with a branch that no predictor foresees
-// here; the half that holds the bit is picked without one.
-inline std::uint32_t TrailingZeros(std::uint64_t word) {
+// The bits of the run of literals that `word` starts with: those before its
+// first flag set, or all six literals' bits where none of theirs is. Where
+// the machine's words are 32 bits, the library's 64-bit count of trailing
+// zeros is a call and its 32-bit count tests for 0 with a branch that no
+// predictor foresees here: the half that holds the first flag is picked
+// without one. There the flags are picked out of each half too, as 32-bit
+// values; out of the whole word, GCC's i686 code sent both halves through
+// the stack.
+inline std::uint32_t RunBits(std::uint64_t word) {
+    constexpr std::uint64_t PAST_THE_RUN = std::uint64_t{1} << RUN_BITS;
 #if defined(__i386__) && defined(__GNUC__)
-    const auto low = static_cast<std::uint32_t>(word);
-    const auto high = static_cast<std::uint32_t>(word >> 32);
+    static_assert(RUN_BITS >= 32, "the bit past the run in the high half");
+    const std::uint32_t low =
+        static_cast<std::uint32_t>(word) & static_cast<std::uint32_t>(RunFlags());
+    const std::uint32_t high =
+        (static_cast<std::uint32_t>(word >> 32) & static_cast<std::uint32_t>(RunFlags() >> 32)) |
+        static_cast<std::uint32_t>(PAST_THE_RUN >> 32);
     const std::uint32_t inHigh = low == 0;
     return static_cast<std::uint32_t>(__builtin_ctz(low | (high & (0u - inHigh)))) + 32 * inHigh;
 #else
-    return static_cast<std::uint32_t>(std::countr_zero(word));
+    return static_cast<std::uint32_t>(std::countr_zero((word & RunFlags()) | PAST_THE_RUN));
 #endif
 }
 
@@ -363,9 +372,7 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
         do {
             bits.Refill();
             const std::uint64_t word = bits.Word();
-            // The first flag set ends the run, or the bit past six literals.
-            const std::uint32_t runBits =
-                TrailingZeros((word & RunFlags()) | std::uint64_t{1} << RUN_BITS);
+            const std::uint32_t runBits = RunBits(word);
             const std::uint32_t literals = runBits / LITERAL_BITS;
             StoreWord(dst + at, RunBytes(word));
             at += literals;
