@@ -289,6 +289,25 @@ inline std::uint32_t RunBits(std::uint64_t word) {
 #endif
 }
 
+// The literals in a run of `runBits` bits, a multiple of LITERAL_BITS: for
+// those up to RUN_BITS, runBits * 57 / 512 is runBits / 9, a multiply by a
+// small constant. A division by 9 is a widening multiply, which on i686 ties
+// up two fixed registers that GCC spilled the fast loop's values for.
+constexpr std::uint32_t LiteralsOf(std::uint32_t runBits) {
+    return runBits * 57 >> 9;
+}
+
+// LiteralsOf() counts the literals of every run up to RUN_LITERALS.
+constexpr bool CountsEveryRun() {
+    for (std::uint32_t literals = 0; literals <= RUN_LITERALS; ++literals) {
+        if (LiteralsOf(literals * LITERAL_BITS) != literals) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(CountsEveryRun());
+
 // A copy's bits after its flag, from the low half of the word in hand, so
 // that the cursor then skips the whole copy in one step.
 class tcCopyBits {
@@ -373,7 +392,7 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
             bits.Refill();
             const std::uint64_t word = bits.Word();
             const std::uint32_t runBits = RunBits(word);
-            const std::uint32_t literals = runBits / LITERAL_BITS;
+            const std::uint32_t literals = LiteralsOf(runBits);
             StoreWord(dst + at, RunBytes(word));
             at += literals;
             bits.Skip(runBits);
