@@ -64,7 +64,7 @@ public:
         // above the count are those of the next byte, so loading it again ORs
         // the same bits in.
         static_assert(REFILL_BITS == 64 - 8, "whole bytes up to the word's last");
-        m_nBits |= ShiftedLeft(LoadWord(m_pNext), m_nCount);
+        m_nBits = ShiftedIn(m_nBits, LoadWord(m_pNext), m_nCount);
         m_pNext += (63 - m_nCount) / 8;
         m_nCount |= REFILL_BITS;
     }
@@ -128,7 +128,7 @@ public:
     std::uint64_t Word() const { return m_nBits; }
     // Drops the next `count` bits (up to 63), which must be in hand.
     void Skip(std::uint32_t count) {
-        m_nBits >>= count;
+        m_nBits = ShiftedRight(m_nBits, count);
         m_nCount -= count;
     }
 
@@ -189,18 +189,44 @@ private:
     static constexpr bool SHIFT_HALVES = false;
 #endif
 
-    // word << count, for a count up to 63.
-    static std::uint64_t ShiftedLeft(std::uint64_t word, std::uint32_t count) {
+    // bits | word << count, for a count up to 63. With the halves shifted
+    // apart, a count of 32 or more leaves the low half of `bits` as it is:
+    // ORed with a low half of 0 instead, it went through the stack in GCC's
+    // i686 code.
+    static std::uint64_t ShiftedIn(std::uint64_t bits, std::uint64_t word, std::uint32_t count) {
         if constexpr (!SHIFT_HALVES) {
-            return word << count;
+            return bits | word << count;
+        }
+        auto low = static_cast<std::uint32_t>(bits);
+        auto high = static_cast<std::uint32_t>(bits >> 32);
+        const auto wordLow = static_cast<std::uint32_t>(word);
+        const auto wordHigh = static_cast<std::uint32_t>(word >> 32);
+        const std::uint32_t shift = count & 31;
+        if (count < 32) {
+            low |= wordLow << shift;
+            // With the bits that cross from the low half: none for a shift of 0.
+            high |= wordHigh << shift | (wordLow >> 1) >> (31 - shift);
+        } else {
+            high |= wordLow << shift;
+        }
+        return std::uint64_t{high} << 32 | low;
+    }
+
+    // word >> count, for a count up to 63. Shifted as one 64-bit value, the
+    // word took a double shift and a pair of registers in GCC's i686 code,
+    // which spilled the fast loop's other values for them.
+    static std::uint64_t ShiftedRight(std::uint64_t word, std::uint32_t count) {
+        if constexpr (!SHIFT_HALVES) {
+            return word >> count;
         }
         const auto low = static_cast<std::uint32_t>(word);
         const auto high = static_cast<std::uint32_t>(word >> 32);
         const std::uint32_t shift = count & 31;
-        const std::uint32_t lowPart = low << shift;
-        // With the bits that cross from the low half: none for a shift of 0.
-        const std::uint32_t highPart = high << shift | (low >> 1) >> (31 - shift);
-        return count < 32 ? std::uint64_t{highPart} << 32 | lowPart : std::uint64_t{lowPart} << 32;
+        const std::uint32_t highPart = high >> shift;
+        // With the bits that cross from the high half: none for a shift of 0.
+        const std::uint32_t lowPart = low >> shift | (high << 1) << (31 - shift);
+        const bool far = count >= 32;
+        return std::uint64_t{far ? 0 : highPart} << 32 | (far ? highPart : lowPart);
     }
 
     // word >> count, for a count from 1 to 31.

@@ -202,31 +202,6 @@ constexpr std::uint32_t LongestDistanceCode() {
 }
 constexpr std::uint32_t LONGEST_COPY_CODES = LongestLengthCode() + LongestDistanceCode();
 
-// The end code as the bits of a token: its flag 1, the last length code,
-// and all its extra bits set, the first bit lowest.
-struct tcTokenBits {
-    std::uint32_t bits;
-    std::uint32_t mask;
-};
-constexpr tcTokenBits EndToken() {
-    const tcLengthCode& code = LENGTH_CODES[std::size(LENGTH_CODES) - 1];
-    std::uint32_t bits = 1;
-    std::uint32_t count = 1;
-    for (const char bit : code.bits) {
-        if (bit == '0' || bit == '1') {
-            bits |= std::uint32_t{bit == '1'} << count++;
-        }
-    }
-    bits |= ((1u << code.extraBits) - 1) << count;
-    count += code.extraBits;
-    return {bits, (1u << count) - 1};
-}
-constexpr tcTokenBits END_TOKEN = EndToken();
-static_assert(LENGTH_CODES[std::size(LENGTH_CODES) - 1].base +
-                      (1u << LENGTH_CODES[std::size(LENGTH_CODES) - 1].extraBits) - 1 ==
-                  END_OF_STREAM_LENGTH,
-              "the end code is the last length code with all its extra bits set");
-
 // The flags of six literals in a row.
 constexpr std::uint64_t RunFlags() {
     std::uint64_t flags = 0;
@@ -292,20 +267,48 @@ inline void StoreWord(std::uint8_t* to, std::uint64_t bytes) {
     }
 }
 
-// The zeros below the lowest bit set in `word`, which must not be 0. Where
-// the machine's words are 32 bits, the library's 64-bit count is a call and
-// its 32-bit count tests for 0 with a branch that no predictor foresees
-// here; the half that holds the bit is picked without one.
-inline std::uint32_t TrailingZeros(std::uint64_t word) {
+// The bits of the run of literals that `word` starts with: those before its
+// first flag set, or all six literals' bits where none of theirs is. Where
+// the machine's words are 32 bits, the library's 64-bit count of trailing
+// zeros is a call and its 32-bit count tests for 0 with a branch that no
+// predictor foresees here: the half that holds the first flag is picked
+// without one. There the flags are picked out of each half too, as 32-bit
+// values; out of the whole word, GCC's i686 code sent both halves through
+// the stack.
+inline std::uint32_t RunBits(std::uint64_t word) {
+    constexpr std::uint64_t PAST_THE_RUN = std::uint64_t{1} << RUN_BITS;
 #if defined(__i386__) && defined(__GNUC__)
-    const auto low = static_cast<std::uint32_t>(word);
-    const auto high = static_cast<std::uint32_t>(word >> 32);
+    static_assert(RUN_BITS >= 32, "the bit past the run in the high half");
+    const std::uint32_t low =
+        static_cast<std::uint32_t>(word) & static_cast<std::uint32_t>(RunFlags());
+    const std::uint32_t high =
+        (static_cast<std::uint32_t>(word >> 32) & static_cast<std::uint32_t>(RunFlags() >> 32)) |
+        static_cast<std::uint32_t>(PAST_THE_RUN >> 32);
     const std::uint32_t inHigh = low == 0;
     return static_cast<std::uint32_t>(__builtin_ctz(low | (high & (0u - inHigh)))) + 32 * inHigh;
 #else
-    return static_cast<std::uint32_t>(std::countr_zero(word));
+    return static_cast<std::uint32_t>(std::countr_zero((word & RunFlags()) | PAST_THE_RUN));
 #endif
 }
+
+// The literals in a run of `runBits` bits, a multiple of LITERAL_BITS: for
+// those up to RUN_BITS, runBits * 57 / 512 is runBits / 9, a multiply by a
+// small constant. A division by 9 is a widening multiply, which on i686 ties
+// up two fixed registers that GCC spilled the fast loop's values for.
+constexpr std::uint32_t LiteralsOf(std::uint32_t runBits) {
+    return runBits * 57 >> 9;
+}
+
+// LiteralsOf() counts the literals of every run up to RUN_LITERALS.
+constexpr bool CountsEveryRun() {
+    for (std::uint32_t literals = 0; literals <= RUN_LITERALS; ++literals) {
+        if (LiteralsOf(literals * LITERAL_BITS) != literals) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(CountsEveryRun());
 
 // A copy's bits after its flag, from the low half of the word in hand, so
 // that the cursor then skips the whole copy in one step.
@@ -341,10 +344,6 @@ static_assert(RUN_BITS <= tcBitCursor::REFILL_BITS, "six literals in the bits of
 static_assert(LONGEST_COPY_CODES <= tcCopyBits::HELD, "a copy's codes in the bits of tcCopyBits");
 static_assert(1 + LONGEST_COPY_CODES <= tcBitCursor::REFILL_BITS,
               "the longest token within one refill");
-static_assert(RUN_BITS - LITERAL_BITS + std::bit_width(END_TOKEN.mask) <= 64,
-              "the end code after five literals within the word");
-static_assert((END_TOKEN.bits >> (64 - RUN_BITS)) != 0,
-              "after six literals the word is too short to show the end code");
 
 // Below fastEnd, the output has room for a run of literals and the longest
 // copy.
@@ -368,12 +367,11 @@ inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::u
 //     further;
 //   - the read-ahead buffer holds a word (8 bytes) more for each of the
 //     turn's two refills: a refill moves on 7 bytes at most;
-//   - each refill leaves REFILL_BITS = 56 bits or more in hand, 63 at most,
-//     and the word is the stream's next 64 bits: a run of six literals takes
-//     6 * 9 = 54, a copy 1 + 15 + 14 = 30 (its flag, the longest length code
-//     7 with 8 extra bits, the longest distance code 8 with 6 low bits), and
-//     the 16 bits of the end code after a run of at most five literals end
-//     within 5 * 9 + 16 = 61 bits of the word;
+//   - each refill leaves REFILL_BITS = 56 bits or more in hand, 63 at most:
+//     a run of six literals takes 6 * 9 = 54, a copy 1 + 15 + 14 = 30 (its
+//     flag, the longest length code 7 with 8 extra bits, the longest
+//     distance code 8 with 6 low bits), and the end code is a copy's flag
+//     and length code;
 //   - the low half of the word in hand holds a copy's 30 bits: its 29 after
 //     the flag are within the 31 that tcCopyBits holds.
 // So nothing within a turn tests for the end of the input or the output.
@@ -382,10 +380,10 @@ inline std::uint32_t SureTurns(const tcBitCursor& bits, std::uint32_t at, std::u
 // where the two are mixed. So literals are taken a run at a time: the first
 // flag that is set among the next six ends the run, and the six bytes they
 // would carry are stored as one word of 8 bytes, with no branch. Those past
-// the run are stored over by what follows. Where the end code follows
-// the run the fast loop stops before it, storing nothing, and leaves the run
-// and the end code to the careful loop. Then one branch, foreseen mostly
-// right, tells whether a copy follows.
+// the run are stored over by what follows. Then one branch, foreseen mostly
+// right, tells whether a copy follows. The end code reads as a copy of
+// length END_OF_STREAM_LENGTH: there the fast loop stops, the run before it
+// stored, and leaves the end code to the careful loop.
 template <std::uint32_t DICTIONARY_BITS>
 void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
                               std::uint32_t fastEnd) {
@@ -395,16 +393,8 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
         do {
             bits.Refill();
             const std::uint64_t word = bits.Word();
-            // The first flag set ends the run, or the bit past six literals.
-            const std::uint32_t runBits =
-                TrailingZeros((word & RunFlags()) | std::uint64_t{1} << RUN_BITS);
-            if ((static_cast<std::uint32_t>(word >> runBits) & END_TOKEN.mask) == END_TOKEN.bits)
-                [[unlikely]] {
-                cursor = bits;
-                stored = at;
-                return;
-            }
-            const std::uint32_t literals = runBits / LITERAL_BITS;
+            const std::uint32_t runBits = RunBits(word);
+            const std::uint32_t literals = LiteralsOf(runBits);
             StoreWord(dst + at, RunBytes(word));
             at += literals;
             bits.Skip(runBits);
@@ -414,6 +404,11 @@ void tcDecompressor::FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint3
             bits.Refill();
             tcCopyBits copy(bits.Word());
             const std::uint32_t length = DecodeLength(copy);
+            if (length == END_OF_STREAM_LENGTH) [[unlikely]] {
+                cursor = bits;
+                stored = at;
+                return;
+            }
             const std::uint32_t distance =
                 DecodeDistance(copy, CopyLowBits<DICTIONARY_BITS>(copy.LengthCode()));
             bits.SkipFew(copy.TokenBits());

@@ -63,7 +63,7 @@ private:
     // The fast loop: the tokens of a stretch where nothing runs short. The
     // read-ahead buffer holds a word more before each refill, and below
     // `fastEnd` the output has room for a run of literals and the longest
-    // copy. It stops before a run that the end code follows.
+    // copy. It stops at the end code, before its flag.
     template <std::uint32_t DICTIONARY_BITS>
     void FastLoop(tcBitCursor& cursor, std::uint8_t* dst, std::uint32_t& stored,
                   std::uint32_t fastEnd);

@@ -175,4 +175,27 @@ TEST(ExpandCopies, RandomStreamsMatchTheByteByByteMeaning) {
     }
 }
 
+// The fast loop meets the end code where a copy would follow a run of
+// literals, and stops there with the run stored: runs of each length up to
+// the six it takes at once and past them. Other bytes follow the end code,
+// as the next chunk does in an archive, so that the fast loop is the one to
+// read it; the stream is left just past it.
+TEST(ExpandEndCode, AfterARunOfEachLengthEndsTheOutputThere) {
+    for (std::uint32_t run = 0; run <= 8; ++run) {
+        SCOPED_TRACE(std::to_string(run) + " literals before the end code");
+        tcTokenScript script{tcImplodeWriter(6), {}};
+        const tcBytes noise = NoiseBytes(600 + run, 6);
+        for (std::uint32_t i = 0; i < noise.size(); ++i) {
+            script.Literal(noise[i]);
+            if (i % 5 == 4 && i + run < noise.size()) {
+                script.Copy(4, 3);
+            }
+        }
+        const tcBytes stream = script.Stream();
+        const tcExpansion e = ExpandStream(Concat({stream, NoiseBytes(200, 7)}), 0x100000);
+        EXPECT_EQ(e.output, script.reference.Out());
+        EXPECT_EQ(e.streamPos, static_cast<long>(stream.size()));
+    }
+}
+
 } // namespace
