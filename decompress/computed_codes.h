@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <stdexcept>
 
-
 // The fixed codes of lengths and distances computed instead of walked as a
 // decision tree, for the fast loop, where every bit of a copy is in hand: a
 // tree's branch on data that no predictor foresees costs more than the
