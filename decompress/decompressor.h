@@ -37,11 +37,11 @@ public:
     // `count` is set to 0 first and ends as the number of bytes stored.
     // `limit` is at least 1 and dst holds that many bytes. Bytes past those
     // stored may be written, and read, too, though none past `limit`. The
-    // stream
-    // is left just past the byte that held the last bit read, as if read one
-    // byte at a time: a stream that can seek is read ahead in blocks and put
-    // back before Expand returns. Its end-of-file mark is set only where a
-    // bit was wanted past its end; a read error stays marked on it.
+    // stream is left just past the byte that held the last bit read, as if
+    // read one byte at a time: a stream that can seek is read ahead in
+    // blocks and put back before Expand returns. Its end-of-file mark is set
+    // only where a bit was wanted past its end; a read error stays marked on
+    // it.
     void Expand(std::uint8_t* dst, std::uint32_t& count, std::uint32_t limit);
 
     std::uint8_t DictionaryBits() const { return m_nDictionaryBits; }
