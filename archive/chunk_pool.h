@@ -11,8 +11,10 @@
 // shootdown, and each allocation of its own is a mapping that holds up the
 // page faults of every other thread while it is made. Nothing is written
 // into a buffer when it is made (Make), the chains' own buffers neither:
-// the decoder stores each byte before it reads it, so each page is first
-// touched by the thread that decodes into it. Not for two threads at once.
+// the decoder stores each byte before it reads it, but for the few past a
+// short copy that its move loads and at once stores over, so each page is
+// first touched by the thread that decodes into it, and nearly always by a
+// store. Not for two threads at once.
 class tcChunkPool {
 public:
     explicit tcChunkPool(std::size_t capacity);
